@@ -1,0 +1,46 @@
+#include "core/converter.h"
+
+namespace {
+const QString unknownValue = QString(QChar(0));
+}
+
+Converter::Converter()
+    : xwidth(unknownValue)
+    , ywidth(unknownValue)
+{
+    reset();
+}
+
+void Converter::reset()
+{
+    e0temp = QStringLiteral("0");
+    e1temp = QStringLiteral("0");
+    bedtemp = QStringLiteral("0");
+    rightextrusion = QStringLiteral("none");
+    leftextrusion = QStringLiteral("none");
+    printtime = QStringLiteral("none");
+    thickness = unknownValue;
+    skiplines = 0;
+}
+
+void Converter::captureJob()
+{
+    job.inputfile = inputfile;
+    job.fanspeed = fanspeed;
+    job.fanonheight = fanonheight;
+    job.bridgefanspeed = bridgefanspeed;
+    job.e0temp = e0temp;
+    job.e1temp = e1temp;
+    job.bedtemp = bedtemp;
+    job.xwidth = xwidth;
+    job.ywidth = ywidth;
+    job.startgcode = startgcode;
+    job.endgcode = endgcode;
+    job.rightextrusion = rightextrusion;
+    job.leftextrusion = leftextrusion;
+    job.printtime = printtime;
+    job.thickness = thickness;
+    job.skiplines = skiplines;
+    job.lasttool = lasttool;
+    job.minmodely = minmodely;
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/conversioninputs.h"
+
+#include <QString>
+#include <QtGlobal>
+#include <atomic>
+
+class GcodeWriter;
+
+// The job record shared by every part of the program; there is exactly one, `converter`.
+// Numbers typed by the user or read from files are held as text and converted where used.
+class Converter
+{
+public:
+    Converter();
+
+    void reset();
+
+    // Copies everything a conversion reads into `job`. Called on the GUI thread right
+    // before the worker starts, so later edits (a Settings window saving) cannot reach it.
+    void captureJob();
+    // The whole two-pass conversion of `job`; runs on the worker thread.
+    void convert();
+
+    void writeHeader(GcodeWriter &out) const;
+    void primeT0(GcodeWriter &out) const;
+    void primeT1(GcodeWriter &out) const;
+
+    static QString extractNumber(QString text);
+
+    // Profile store: files in the configuration folder.
+    void loadProfile(const QString &fileName);
+    void loadCache();
+    void saveCache(const QString &fileName, bool overwrite);
+    void writeProfile(bool current);
+    static QString defaultStartBlock();
+    static QString defaultEndBlock();
+
+    QString fanspeed;
+    QString fanonheight;
+    QString bridgefanspeed;
+    QString e0temp;
+    QString e1temp;
+    QString bedtemp;
+    QString inputfile;
+    QString outputfile;
+    QString profilename;
+    QString xwidth;
+    QString ywidth;
+    QString startgcode;
+    QString endgcode;
+    quint32 skiplines = 0;
+    QString rightextrusion;
+    QString leftextrusion;
+    QString printtime;
+    qint32 lasttool = 0;
+    QString statustext;
+    std::atomic<qint64> filesize{0};
+    std::atomic<qint64> fileposition{0};
+    float minmodely = 0.0f;
+    QString thickness;
+    quint8 accelstate = 0;
+
+    // The frozen inputs of the running (or last) conversion.
+    ConversionInputs job;
+};
+
+extern Converter converter;

@@ -1,0 +1,55 @@
+#include "testenvironment.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace testenv {
+
+void useHome(const QString &home)
+{
+    qputenv("HOME", home.toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home + "/.config").toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home + "/.local/share").toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", (home + "/.cache").toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", (home + "/.runtime").toLocal8Bit());
+    qunsetenv("XDG_DOCUMENTS_DIR");
+    QDir(home).mkpath(".runtime");
+    QFile::setPermissions(home + "/.runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QString freshDocuments(QTemporaryDir &holder)
+{
+    useHome(holder.path());
+    QDir(holder.path()).mkpath("Documents");
+    return holder.path() + "/Documents";
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size()
+           && file.flush();
+}
+
+QString fixturePath(const QString &name)
+{
+    return QStringLiteral(ZV_FIXTURES) + "/" + name;
+}
+
+void prepareProcess()
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A home of our own for the whole process; tests that need a fresh one call useHome again.
+    static QTemporaryDir home;
+    useHome(home.path());
+}
+
+} // namespace testenv

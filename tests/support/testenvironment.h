@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QApplication>
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Every test runs headless with a home folder of its own, so no real Documents folder is touched.
+namespace testenv {
+
+// Points HOME and the XDG folders at `home`; the documents location becomes home + "/Documents".
+void useHome(const QString &home);
+// A fresh, empty home with an existing Documents folder; returns the documents path.
+QString freshDocuments(QTemporaryDir &holder);
+// Bytes of a file, or an empty array when it cannot be read.
+QByteArray readFile(const QString &path);
+bool writeFile(const QString &path, const QByteArray &bytes);
+// A fixture from tests/fixtures.
+QString fixturePath(const QString &name);
+
+void prepareProcess();
+
+} // namespace testenv
+
+#define ZV_TEST_MAIN(TestObject)                                  \
+    int main(int argc, char *argv[])                              \
+    {                                                             \
+        testenv::prepareProcess();                                \
+        QApplication app(argc, argv);                             \
+        TestObject tc;                                            \
+        QTEST_SET_MAIN_SOURCE_PATH                                \
+        return QTest::qExec(&tc, argc, argv);                     \
+    }
