@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QLineEdit>
+
+// The one-line window that asks for a new profile name.
+class Addini : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit Addini(QWidget *parent = nullptr);
+
+signals:
+    void havenameit_signal(QString name);
+
+public slots:
+    void havenameit_slot();
+};

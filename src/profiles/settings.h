@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDialog>
+
+namespace Ui {
+class Settings;
+}
+class Addini;
+
+// The printer-profile window: pick, edit, save, save as and delete profiles.
+class Settings : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit Settings(QWidget *parent = nullptr);
+    ~Settings() override;
+
+    void fillProfileList();
+
+private slots:
+    void on_comboBox_currentIndexChanged(const QString &arg1);
+    void on_xwidth_textEdited(const QString &arg1);
+    void on_ywidth_textEdited(const QString &arg1);
+    void on_saveBtn_clicked();
+    void create_new_ini_slot(const QString &name);
+    void on_saveasBtn_clicked();
+    void on_deleteBtn_clicked();
+
+private:
+    void showPlate(const QString &xText, const QString &yText);
+    void storeProfile();
+
+    Ui::Settings *ui;
+    Addini *addini;
+};
