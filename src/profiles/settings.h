@@ -28,8 +28,12 @@ private slots:
 
 private:
     void showPlate(const QString &xText, const QString &yText);
+    // The selected profile's widths and its Start and End blocks, from the record.
+    void showProfile();
     void storeProfile();
+    // False, with the reason in the advice line, when a width is not a whole number above 0.
+    bool widthsCanBeSaved();
 
     Ui::Settings *ui;
-    Addini *addini;
+    Addini *addini = nullptr;
 };

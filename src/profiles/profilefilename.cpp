@@ -1,0 +1,9 @@
+#include "profiles/profilefilename.h"
+
+QString profileFileName(const QString &typedName)
+{
+    const QString suffix = QStringLiteral(".ini");
+    if (typedName.endsWith(suffix, Qt::CaseSensitive))
+        return typedName;
+    return typedName + suffix;
+}

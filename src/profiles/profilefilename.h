@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// The profile file name for a name typed by the user: ".ini" is appended unless the name
+// already ends in exactly ".ini" (case-sensitive). Nothing else is changed.
+QString profileFileName(const QString &typedName);

@@ -1,0 +1,198 @@
+#include "profiles/settings.h"
+#include "ui_settings.h"
+
+#include "core/configfolder.h"
+#include "core/converter.h"
+#include "profiles/addini.h"
+#include "profiles/profilefilename.h"
+#include "profiles/profilerules.h"
+#include "profiles/profiletexts.h"
+#include "profiles/settingstexts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QLatin1String profileSuffix(".ini");
+
+QString fixedText(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+// The name the user sees: the file name without its last 4 characters.
+QString shownName(QString fileName)
+{
+    fileName.chop(4);
+    return fileName;
+}
+
+// The plate against the Replicator 2 plate (285 x 153); the first matching row wins and the
+// last advice takes every case the rows above leave open.
+const char *plateAdvice(int x, int y)
+{
+    if (y > 153 && x > 285)
+        return settingstexts::plateMoreAdvice;
+    if (x < 285 && y > 152)
+        return settingstexts::xLessAdvice;
+    if (x < 285 && y < 153)
+        return settingstexts::plateLessAdvice;
+    return settingstexts::yLessAdvice;
+}
+
+} // namespace
+
+Settings::Settings(QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::Settings)
+{
+    ui->setupUi(this);
+    setWindowTitle(fixedText(settingstexts::settingsTitle));
+    setWindowFlags(Qt::WindowCloseButtonHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    addini = new Addini;
+    connect(addini, &Addini::havenameit_signal, this, &Settings::create_new_ini_slot);
+}
+
+Settings::~Settings()
+{
+    delete addini;
+    delete ui;
+}
+
+void Settings::fillProfileList()
+{
+    // Without a documents location there is no folder to list (an empty path would list the
+    // working directory).
+    const QString folder = configFolderPath();
+    const QFileInfoList entries = folder.isEmpty()
+        ? QFileInfoList()
+        : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks,
+                                     QDir::Size | QDir::Reversed);
+    // Every change of the current entry loads that profile through the selection handler.
+    ui->comboBox->clear();
+    for (const QFileInfo &entry : entries) {
+        if (entry.suffix() == QLatin1String("ini"))
+            ui->comboBox->addItem(shownName(entry.fileName()));
+    }
+    const int current = ui->comboBox->findText(shownName(converter.profilename));
+    if (current >= 0)
+        ui->comboBox->setCurrentIndex(current);
+    showProfile();
+}
+
+void Settings::on_comboBox_currentIndexChanged(const QString &arg1)
+{
+    ui->deleteBtn->setEnabled(arg1 != shownName(profiletexts::defaultProfileFileName));
+    converter.loadProfile(arg1 + profileSuffix);
+    showProfile();
+}
+
+void Settings::on_xwidth_textEdited(const QString &arg1)
+{
+    showPlate(arg1, ui->ywidth->text());
+}
+
+void Settings::on_ywidth_textEdited(const QString &arg1)
+{
+    showPlate(ui->xwidth->text(), arg1);
+}
+
+void Settings::on_saveBtn_clicked()
+{
+    if (!widthsCanBeSaved())
+        return;
+    converter.profilename = ui->comboBox->currentText() + profileSuffix;
+    storeProfile();
+    accept();
+    close();
+}
+
+void Settings::create_new_ini_slot(const QString &name)
+{
+    const QString fileName = profileFileName(name);
+    // This is where a typed name becomes a path, so it is checked here whoever sent it.
+    if (!isSafeProfileName(fileName)) {
+        ui->noteMsg->setText(fixedText(settingstexts::unsafeNameRefusal));
+        return;
+    }
+    if (!widthsCanBeSaved())
+        return;
+    converter.profilename = fileName;
+    storeProfile();
+    accept();
+    close();
+}
+
+void Settings::on_saveasBtn_clicked()
+{
+    // Refused before a name is asked, so the user does not type one in vain.
+    if (!widthsCanBeSaved())
+        return;
+    addini->clear();
+    addini->show();
+}
+
+void Settings::on_deleteBtn_clicked()
+{
+    if (ui->comboBox->count() == 0)
+        return;
+    const QString fileName = ui->comboBox->currentText() + profileSuffix;
+    QFile file(configFolderPath() + fileName);
+    // A file that is gone already counts as deleted; one that stays is kept listed, the
+    // current profile is left as it is and the reason is shown.
+    if (!file.remove() && file.exists()) {
+        ui->noteMsg->setText(fixedText(settingstexts::deleteFailedPrefix) + fileName
+                             + fixedText(settingstexts::deleteFailedSeparator)
+                             + file.errorString());
+        return;
+    }
+    converter.profilename = QString::fromUtf8(profiletexts::defaultProfileFileName);
+    converter.loadProfile(converter.profilename);
+    fillProfileList();
+}
+
+void Settings::showPlate(const QString &xText, const QString &yText)
+{
+    const int x = xText.toInt();
+    const int y = yText.toInt();
+    ui->centerMsg->setText(fixedText(settingstexts::centerPrefix) + QString::number(x / 2)
+                           + fixedText(settingstexts::centerSeparator) + QString::number(y / 2)
+                           + fixedText(settingstexts::centerSuffix));
+    const bool whole = isWholePlateWidth(xText) && isWholePlateWidth(yText);
+    ui->noteMsg->setText(fixedText(whole ? plateAdvice(x, y) : settingstexts::wholeWidthAdvice));
+    // Setting the same text again would move the cursor to the end while the user types.
+    if (ui->xwidth->text() != xText)
+        ui->xwidth->setText(xText);
+    if (ui->ywidth->text() != yText)
+        ui->ywidth->setText(yText);
+}
+
+void Settings::showProfile()
+{
+    showPlate(converter.xwidth, converter.ywidth);
+    // Plain text: a block whose first line looks like markup must come back unchanged on Save.
+    ui->startgcode->setPlainText(converter.startgcode);
+    ui->endgcode->setPlainText(converter.endgcode);
+}
+
+void Settings::storeProfile()
+{
+    converter.xwidth = ui->xwidth->text();
+    converter.ywidth = ui->ywidth->text();
+    converter.startgcode = ui->startgcode->toPlainText();
+    converter.endgcode = ui->endgcode->toPlainText();
+    converter.saveCache(converter.profilename, true);
+    converter.writeProfile(true);
+}
+
+bool Settings::widthsCanBeSaved()
+{
+    if (isWholePlateWidth(ui->xwidth->text()) && isWholePlateWidth(ui->ywidth->text()))
+        return true;
+    ui->noteMsg->setText(fixedText(settingstexts::wholeWidthRefusal));
+    return false;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+// The fixed texts of the Settings window and the new-profile window, kept in one place so a
+// change is made once.
+namespace settingstexts {
+
+inline constexpr char settingsTitle[] = "Settings  |  Zelvatrin";
+inline constexpr char newPrinterTitle[] = "New 3D printer";
+
+// "Print center is (" + X/2 + "," + Y/2 + ")"
+inline constexpr char centerPrefix[] = "Print center is (";
+inline constexpr char centerSeparator[] = ",";
+inline constexpr char centerSuffix[] = ")";
+
+// The plate compared with the Replicator 2 plate (285 x 153).
+inline constexpr char plateMoreAdvice[] =
+    "Your print plate is more than replicator2 or 2x, will print in the middle.";
+inline constexpr char xLessAdvice[] =
+    "Your X width is less than replicator2, pay attention to print the model not too loog.";
+inline constexpr char plateLessAdvice[] =
+    "Your print plate is less than replicator2, pay attention to print the model not too big.";
+inline constexpr char yLessAdvice[] =
+    "Your Y width is less than replicator2, pay attention to print the model not too wide.";
+
+// A plate width the conversion cannot use: shown instead of the plate advice, and as the
+// reason when saving is refused.
+inline constexpr char wholeWidthAdvice[] =
+    "X and Y widths must be whole millimetres above 0 before this profile can be used.";
+inline constexpr char wholeWidthRefusal[] =
+    "Not saved: X and Y widths must be whole millimetres above 0.";
+
+// A profile name that would not stay a plain file in the configuration folder, or that
+// Windows or Linux refuse as a file name.
+inline constexpr char unsafeNameHint[] =
+    "Not allowed: / \\ : * ? \" < > |, control characters, a dot or blank at the end, "
+    "device names such as CON or NUL, more than 255 characters.";
+inline constexpr char unsafeNameRefusal[] =
+    "Not saved: that name would leave the profile folder or is refused as a file name.";
+
+// "Could not delete " + file name + ": " + the system's reason.
+inline constexpr char deleteFailedPrefix[] = "Could not delete ";
+inline constexpr char deleteFailedSeparator[] = ": ";
+
+} // namespace settingstexts
