@@ -2,9 +2,12 @@
 BUILD_DIR ?= build
 BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-PACKAGES = cmake make g++ qtbase5-dev
+PACKAGES = cmake make g++ qtbase5-dev desktop-file-utils appstream
+# What `make package` needs on top: dpkg-shlibdeps for the dependencies, file for CPack.
+PACKAGE_TOOLS = dpkg-dev file
+PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test clean
+.PHONY: all deps configure build run test install package clean
 
 all: build
 
@@ -37,6 +40,16 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# Honours DESTDIR for staged installs: make install DESTDIR="$PWD/stage" PREFIX=/usr
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
+
+package: PACKAGES += $(PACKAGE_TOOLS)
+package: build
+	rm -f $(BUILD_DIR)/*.deb
+	cd $(BUILD_DIR) && cpack
+	packaging/check-package.sh $(BUILD_DIR)/*.deb
 
 clean:
 	rm -rf $(BUILD_DIR)
