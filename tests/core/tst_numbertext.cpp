@@ -1,0 +1,248 @@
+#include "core/numbertext.h"
+#include "testenvironment.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+
+namespace {
+
+quint32 bitsOf(float f)
+{
+    quint32 bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+
+QByteArray qtFixed(double v, int decimals)
+{
+    return QString::number(v, 'f', decimals).toLatin1();
+}
+
+float qtFloat(const QByteArray &text)
+{
+    return QString::fromLatin1(text.constData(), text.size()).toFloat();
+}
+
+QByteArray fixed(double v, int decimals)
+{
+    QByteArray out;
+    appendFixed(out, v, decimals);
+    return out;
+}
+
+float parse(const QByteArray &text)
+{
+    return parseFloat(text.constData(), text.constData() + text.size());
+}
+
+} // namespace
+
+class TestNumberText : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void appendFixed_data();
+    void appendFixed();
+    void appendFixedMatchesQtOnSweep();
+    void parseFloat_data();
+    void parseFloat();
+    void parseFloatMatchesQtOnSweep();
+};
+
+void TestNumberText::appendFixed_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QByteArray>("expected");
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+
+    QTest::newRow("tie rounds away from zero, 3 decimals") << 0.0625 << 3 << QByteArray("0.063");
+    QTest::newRow("negative tie, 3 decimals") << -0.0625 << 3 << QByteArray("-0.063");
+    QTest::newRow("tie with even neighbour below") << 0.1875 << 3 << QByteArray("0.188");
+    QTest::newRow("tie rounds away from zero, 5 decimals") << 0.015625 << 5 << QByteArray("0.01563");
+    QTest::newRow("negative tie, 5 decimals") << -0.015625 << 5 << QByteArray("-0.01563");
+    QTest::newRow("tie at whole numbers") << 2.5 << 0 << QByteArray("3");
+    QTest::newRow("near tie just below") << 9.9995 << 3 << QByteArray("9.999");
+    QTest::newRow("near tie just above") << 2.0005 << 3 << QByteArray("2.001");
+    QTest::newRow("rounding carries into the whole part") << 9.9996 << 3 << QByteArray("10.000");
+    QTest::newRow("negative zero has no sign") << -0.0 << 3 << QByteArray("0.000");
+    QTest::newRow("tiny negative keeps its sign") << -0.0001 << 3 << QByteArray("-0.000");
+    QTest::newRow("tiny negative, no decimals") << -0.0001 << 0 << QByteArray("-0");
+    QTest::newRow("negative subnormal") << -4.9e-324 << 5 << QByteArray("-0.00000");
+    QTest::newRow("leading zeros of the fraction") << 0.00005 << 5 << QByteArray("0.00005");
+    QTest::newRow("nine decimals") << 0.123456789 << 9 << QByteArray("0.123456789");
+    QTest::newRow("last value below the fast limit") << 8589934591.75 << 0 << QByteArray("8589934592");
+    QTest::newRow("first value above the fast limit") << 8589934592.5 << 0 << QByteArray("8589934593");
+    QTest::newRow("1e30 in full") << 1e30 << 3 << QByteArray("1000000000000000019884624838656.000");
+    QTest::newRow("nan") << nan << 3 << QByteArray("nan");
+    QTest::newRow("inf") << inf << 5 << QByteArray("inf");
+    QTest::newRow("-inf") << -inf << 3 << QByteArray("-inf");
+    QTest::newRow("plate X of the move example") << double(200 + -9.366f) << 3 << QByteArray("190.634");
+    QTest::newRow("E of the move example") << double(0.02406f) - 0.0 << 5 << QByteArray("0.02406");
+    QTest::newRow("E of a float difference") << double(1.5f) - double(0.5f) << 5 << QByteArray("1.00000");
+    QTest::newRow("extrusion total 1.2") << double(1.2f) << 5 << QByteArray("1.20000");
+}
+
+void TestNumberText::appendFixed()
+{
+    QFETCH(double, value);
+    QFETCH(int, decimals);
+    QFETCH(QByteArray, expected);
+
+    QCOMPARE(qtFixed(value, decimals), expected); // the row states what Qt writes
+    QByteArray out("G1 X");
+    ::appendFixed(out, value, decimals);
+    QCOMPARE(out, "G1 X" + expected);
+}
+
+// Magnitudes and shapes the conversion meets: float coordinates, differences of floats formed
+// in double, binary fractions that are exact ties, and plain doubles at every precision.
+void TestNumberText::appendFixedMatchesQtOnSweep()
+{
+    std::mt19937_64 random(20240611);
+    std::uniform_real_distribution<float> coordinate(-400.0f, 400.0f);
+    std::uniform_real_distribution<float> extrusion(0.0f, 20000.0f);
+    std::uniform_int_distribution<int> sixteenths(-160000, 160000);
+    std::uniform_int_distribution<int> exponent(-40, 40);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    std::uniform_int_distribution<int> anyDecimals(0, 9);
+
+    int checked = 0;
+    auto check = [&](double v, int decimals) {
+        ++checked;
+        const QByteArray expected = qtFixed(v, decimals);
+        const QByteArray actual = fixed(v, decimals);
+        if (actual != expected) {
+            QTest::qFail(qPrintable(QString::asprintf("%.17g with %d decimals: got %s, Qt %s", v, decimals,
+                                                      actual.constData(), expected.constData())),
+                         __FILE__, __LINE__);
+            return false;
+        }
+        return true;
+    };
+
+    for (int i = 0; i < 60000; ++i) {
+        const float x = coordinate(random);
+        if (!check(double(x), 3) || !check(double(100 + x), 3))
+            return;
+        const float a = extrusion(random);
+        const float b = extrusion(random);
+        if (!check(double(a) - double(b), 5) || !check(double(a), 5))
+            return;
+        const int k = sixteenths(random);
+        if (!check(k / 16.0, 3) || !check(k / 64.0, 5) || !check(k / 1024.0, 3))
+            return;
+        const double plain = unit(random) * std::ldexp(1.0, exponent(random));
+        if (!check(plain, anyDecimals(random)))
+            return;
+    }
+    QVERIFY(checked > 300000);
+}
+
+void TestNumberText::parseFloat_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<float>("expected");
+
+    const float inf = std::numeric_limits<float>::infinity();
+    // Plain decimals that plain narrowing would turn into the largest float and into -0.
+    const QByteArray justAboveLargest = "34028235" + QByteArray(31, '0');
+    const QByteArray tinyNegative = "-0." + QByteArray(45, '0') + "1";
+
+    QTest::newRow("A value of the move example") << QByteArray("0.02406") << 0.02406f;
+    QTest::newRow("negative") << QByteArray("-1.5") << -1.5f;
+    QTest::newRow("trailing point") << QByteArray("1.") << 1.0f;
+    QTest::newRow("leading point") << QByteArray(".5") << 0.5f;
+    QTest::newRow("negative leading point") << QByteArray("-.5") << -0.5f;
+    QTest::newRow("negative zero") << QByteArray("-0") << -0.0f;
+    QTest::newRow("rounded to double first, then to float")
+        << QByteArray("1.0000000596046447753906251") << 1.0f;
+    QTest::newRow("empty") << QByteArray() << 0.0f;
+    QTest::newRow("minus alone") << QByteArray("-") << 0.0f;
+    QTest::newRow("point alone") << QByteArray(".") << 0.0f;
+    QTest::newRow("malformed run") << QByteArray("1-2.3.4") << 0.0f;
+    QTest::newRow("trailing letter") << QByteArray("1.5x") << 0.0f;
+    QTest::newRow("zero byte inside") << QByteArray("1.5\0", 4) << 0.0f;
+    QTest::newRow("surrounding white space") << QByteArray(" \t1.5\n") << 1.5f;
+    QTest::newRow("no-break space") << QByteArray("\xa0" "2") << 2.0f;
+    QTest::newRow("plus sign") << QByteArray("+1.5") << 1.5f;
+    QTest::newRow("exponent") << QByteArray("1.5e3") << 1500.0f;
+    QTest::newRow("decimal comma") << QByteArray("1,5") << 0.0f;
+    QTest::newRow("inf") << QByteArray("inf") << inf;
+    QTest::newRow("-inf") << QByteArray("-inf") << -inf;
+    QTest::newRow("nan") << QByteArray("nan") << std::numeric_limits<float>::quiet_NaN();
+    QTest::newRow("signed nan is no number") << QByteArray("-nan") << 0.0f;
+    QTest::newRow("above float range") << QByteArray("1e39") << inf;
+    QTest::newRow("double just above the largest float") << QByteArray("3.4028235e38") << inf;
+    QTest::newRow("negative above float range") << QByteArray("-1e39") << -inf;
+    QTest::newRow("plain decimal just above the largest float") << justAboveLargest << inf;
+    QTest::newRow("below float range") << QByteArray("1e-50") << 0.0f;
+    QTest::newRow("negative below float range is plus zero") << QByteArray("-1e-50") << 0.0f;
+    QTest::newRow("plain decimal below float range is plus zero") << tinyNegative << 0.0f;
+}
+
+void TestNumberText::parseFloat()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(float, expected);
+
+    QCOMPARE(bitsOf(qtFloat(text)), bitsOf(expected)); // the row states what Qt reads
+    QCOMPARE(bitsOf(parse(text)), bitsOf(expected));
+}
+
+// Texts as the slicer writes them, their float re-prints, and runs that are not well formed.
+void TestNumberText::parseFloatMatchesQtOnSweep()
+{
+    std::mt19937_64 random(20240612);
+    std::uniform_real_distribution<double> magnitude(-7.0, 7.0);
+    std::uniform_int_distribution<int> decimals(0, 12);
+    std::uniform_int_distribution<int> length(1, 30);
+    std::uniform_int_distribution<int> pick(0, 14);
+    const char alphabet[] = "0123456789-.e+ ";
+
+    int checked = 0;
+    auto check = [&](const QByteArray &text) {
+        ++checked;
+        const float expected = qtFloat(text);
+        const float actual = parse(text);
+        if (bitsOf(actual) != bitsOf(expected) && !(std::isnan(actual) && std::isnan(expected))) {
+            QTest::qFail(qPrintable(QString::asprintf("'%s': got %.9g, Qt %.9g", text.constData(),
+                                                      double(actual), double(expected))),
+                         __FILE__, __LINE__);
+            return false;
+        }
+        return true;
+    };
+
+    for (int i = 0; i < 60000; ++i) {
+        const double value = std::copysign(std::pow(10.0, magnitude(random)), magnitude(random));
+        if (!check(QByteArray::number(value, 'f', decimals(random))))
+            return;
+        if (!check(QByteArray::number(double(float(value)), 'g', 9)))
+            return;
+        if (!check(QByteArray::number(value, 'g', 17)))
+            return;
+        QByteArray junk;
+        for (int n = length(random); n > 0; --n)
+            junk += alphabet[pick(random)];
+        if (!check(junk))
+            return;
+        QByteArray digits;
+        for (int n = length(random); n > 0; --n)
+            digits += alphabet[pick(random) % 10];
+        digits.insert(int(random() % (digits.size() + 1)), '.');
+        if (random() % 2)
+            digits.prepend('-');
+        if (!check(digits))
+            return;
+    }
+    QVERIFY(checked >= 300000);
+}
+
+ZV_TEST_MAIN(TestNumberText)
+#include "tst_numbertext.moc"
