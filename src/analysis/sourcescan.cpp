@@ -1,0 +1,216 @@
+#include "analysis/sourcescan.h"
+
+#include "analysis/printtimetext.h"
+#include "analysis/scantexts.h"
+#include "core/converter.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+
+namespace {
+
+// Lines of the slicer's dialect that the scan recognises, tested at the line's first character.
+const char bedTemperature[] = "M109 S";
+const char leftWeight[] = "; Left Toolhead Weight (grams): ";
+const char rightWeight[] = "; Right Toolhead Weight (grams):"; // no space: it matches without one
+const char nozzleTemperature[] = "M104 S";
+const char thicknessComment[] = "; Thickness ";
+const char durationComment[] = "; Duration: ";
+const char chunkComment[] = "; Chunk";
+const char foreignMarkers[][6] = {"M109", "M1000", "M117"};
+const char modelStart[] = "M73 P0; Update";
+const char utf8Mark[] = "\xEF\xBB\xBF";
+
+enum class LineOutcome { Read, ChunkTwo, ForeignMarker };
+
+struct ScanState
+{
+    Converter &record;
+    QStringList &paragraphs;
+    int halfPlate = 0;
+    float chunk = 0.0f;
+    bool sawChunk = false;
+    bool headerEnded = false;
+};
+
+// The word after the first `letter`, up to the next space. Without that letter the line itself
+// is cut at its first space, which for a Y seldom gives a number.
+QString wordAfter(const QByteArray &line, char letter)
+{
+    const int from = line.indexOf(letter) + 1;
+    int end = line.indexOf(' ', from);
+    if (end < 0)
+        end = line.size();
+    return QString::fromLocal8Bit(line.constData() + from, end - from);
+}
+
+// Field n of the line split at every single space, empty fields kept.
+QString field(const QByteArray &line, int n)
+{
+    return QString::fromLocal8Bit(line).section(QLatin1Char(' '), n, n);
+}
+
+QString numberRun(const QByteArray &line)
+{
+    return Converter::extractNumber(QString::fromLocal8Bit(line));
+}
+
+// Temperatures of 5 or less are switch-off commands, and a text that is no whole number reads as 0.
+void keepTemperature(const QByteArray &line, QString &target)
+{
+    const QString value = wordAfter(line, 'S');
+    if (value.toInt() > 5)
+        target = value;
+}
+
+void markTool(const QByteArray &line, Converter &record)
+{
+    if (line.contains("T0"))
+        record.lasttool = 0;
+    else if (line.contains("T1"))
+        record.lasttool = 1;
+}
+
+bool isForeignMarker(const QByteArray &line)
+{
+    for (const char *marker : foreignMarkers) {
+        if (line.startsWith(marker))
+            return true;
+    }
+    return false;
+}
+
+LineOutcome recognise(const QByteArray &line, ScanState &state)
+{
+    Converter &record = state.record;
+    if (line.startsWith(bedTemperature)) {
+        keepTemperature(line, record.bedtemp);
+    } else if (line.startsWith(leftWeight)) {
+        record.leftextrusion = scantexts::leftWeight(field(line, 5));
+        state.paragraphs << record.leftextrusion;
+    } else if (line.startsWith(rightWeight)) {
+        record.rightextrusion = scantexts::rightWeight(field(line, 5));
+        state.paragraphs << record.rightextrusion;
+    } else if (line.startsWith(nozzleTemperature)) {
+        if (line.contains("T0"))
+            keepTemperature(line, record.e0temp);
+        else if (line.contains("T1"))
+            keepTemperature(line, record.e1temp);
+    } else if (line.startsWith(thicknessComment)) {
+        record.thickness = numberRun(line);
+    } else if (line.startsWith(durationComment)) {
+        record.printtime = field(line, 2);
+    } else if (line.startsWith(chunkComment)) {
+        state.sawChunk = true;
+        state.chunk = numberRun(line).toFloat();
+        if (state.chunk == 2.0f)
+            return LineOutcome::ChunkTwo;
+    } else if (isForeignMarker(line)) {
+        return LineOutcome::ForeignMarker;
+    }
+    return LineOutcome::Read;
+}
+
+// skiplines: the slicer's own start block, every line before the first model-start line.
+void countHeader(const QByteArray &line, ScanState &state)
+{
+    if (line.startsWith(modelStart))
+        state.headerEnded = true;
+    else if (!state.headerEnded)
+        ++state.record.skiplines;
+}
+
+// The priming lines go below the lowest plate Y of the model's first chunks, so only lines from a
+// chunk numbered above 0 count.
+void lowerModelY(const QByteArray &line, ScanState &state)
+{
+    if (!(state.chunk > 0.0f))
+        return;
+    const float candidate = state.halfPlate + wordAfter(line, 'Y').toFloat();
+    // An infinite Y ("inf", or beyond float range) would put the priming lines nowhere.
+    if (std::isfinite(candidate) && state.record.minmodely > candidate)
+        state.record.minmodely = candidate;
+}
+
+// The file's own buffer reads in modest blocks, so the rest of a large file is never touched; a
+// line is held whole, however long it is.
+LineOutcome readHead(QFile &file, ScanState &state)
+{
+    bool first = true;
+    for (;;) {
+        QByteArray line = file.readLine();
+        if (line.isEmpty())
+            break; // the end, or a read error: a line holds at least its line feed or one byte
+        // Line ends as a text stream removes them: "\n", "\r\n", or a "\r" that ends the file.
+        if (line.endsWith('\n'))
+            line.chop(1);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (first && line.startsWith(utf8Mark))
+            line.remove(0, 3);
+        first = false;
+
+        markTool(line, state.record);
+        const LineOutcome outcome = recognise(line, state);
+        if (outcome != LineOutcome::Read)
+            return outcome;
+        countHeader(line, state);
+        lowerModelY(line, state);
+    }
+    return LineOutcome::Read;
+}
+
+ScanVerdict verdictOf(LineOutcome outcome, const ScanState &state)
+{
+    const bool fromMakerBot = outcome == LineOutcome::ChunkTwo
+                              || (outcome == LineOutcome::Read && state.sawChunk);
+    if (!fromMakerBot)
+        return ScanVerdict::Foreign;
+    return state.headerEnded ? ScanVerdict::MakerBot : ScanVerdict::NoModelStart;
+}
+
+ScanReport unreadable(const QString &path, const QString &name)
+{
+    ScanReport report;
+    report.verdict = ScanVerdict::Unreadable;
+    report.paragraphs << (path.isEmpty() ? scantexts::fileGone : scantexts::cantRead(name));
+    return report;
+}
+
+} // namespace
+
+ScanReport scanSourceFile(Converter &record)
+{
+    const QString path = record.inputfile;
+    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+
+    // Only a plain file: a device or a pipe could stream without end.
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return unreadable(path, name);
+
+    ScanReport report;
+    report.paragraphs << scantexts::selected(name);
+    // Each file is primed below its own lowest Y, not below that of an earlier file.
+    ScanState state{record, report.paragraphs};
+    state.halfPlate = record.ywidth.toInt() / 2;
+    record.minmodely = float(state.halfPlate);
+
+    const LineOutcome outcome = readHead(file, state);
+    file.close();
+
+    report.verdict = verdictOf(outcome, state);
+    if (report.verdict == ScanVerdict::Foreign) {
+        report.paragraphs << scantexts::notFromMakerBot << scantexts::rampSuite;
+        return report;
+    }
+    report.paragraphs << scantexts::thicknessLine(record.thickness);
+    const QString time = printTimeText(record.printtime);
+    record.printtime = scantexts::about(time);
+    report.paragraphs << scantexts::takesAbout(time);
+    if (report.verdict == ScanVerdict::NoModelStart)
+        report.paragraphs << scantexts::noModelStart;
+    return report;
+}
