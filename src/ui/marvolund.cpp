@@ -1,0 +1,278 @@
+#include "ui/marvolund.h"
+
+#include "analysis/scantexts.h"
+#include "analysis/sourcescan.h"
+#include "core/converter.h"
+#include "core/mythread.h"
+#include "core/progresscodes.h"
+#include "profiles/configstartup.h"
+#include "profiles/settings.h"
+#include "ui/helpwindow.h"
+#include "ui/inputcheck.h"
+#include "ui/inputvalidators.h"
+#include "ui/linkopener.h"
+#include "ui/startupmessages.h"
+#include "ui/windowtexts.h"
+#include "ui_marvolund.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <limits>
+
+int progressTextLength = 0;
+
+namespace {
+
+Marvolund::FileChooser &fileChooser()
+{
+    static Marvolund::FileChooser chooser;
+    return chooser;
+}
+
+// The bar counts in int; a file above that range is counted in units of 2^n bytes.
+int barUnits(qint64 bytes, qint64 size)
+{
+    int shift = 0;
+    while ((size >> shift) > std::numeric_limits<int>::max())
+        ++shift;
+    return int(bytes >> shift);
+}
+
+QString fileNameOf(const QString &path)
+{
+    return path.section(QLatin1Char('/'), -1);
+}
+
+} // namespace
+
+Marvolund::Marvolund(QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::Marvolund)
+{
+    // The form connects the on_<widget>_clicked slots by name. It also gives the progress bar
+    // its start value 0 and Help and Settings their square corners.
+    ui->setupUi(this);
+
+    QValidator *nozzleRange = inputvalidators::nozzleTemperature(this);
+    ui->e0temp->setValidator(nozzleRange);
+    ui->e1temp->setValidator(nozzleRange);
+    ui->bedtemp->setValidator(inputvalidators::bedTemperature(this));
+    ui->fanonheight->setValidator(inputvalidators::fanOnHeight(ui->fanonheight));
+    QValidator *fanRange = inputvalidators::fanSpeed(this);
+    ui->fanspeed->setValidator(fanRange);
+    ui->bridgefanspeed->setValidator(fanRange);
+
+    ui->fanonheight->setText(windowtexts::defaultFanOnHeight);
+    ui->fanspeed->setText(windowtexts::defaultFanSpeed);
+    ui->bridgefanspeed->setText(windowtexts::defaultBridgeFanSpeed);
+
+    setWindowTitle(windowtexts::title);
+    setWindowFlags(Qt::WindowCloseButtonHint);
+    setWindowModality(Qt::WindowModal);
+    notmakerbot = 0;
+    ui->Select_Btn->setFocus(Qt::OtherFocusReason);
+    ui->Switch_Btn->hide();
+
+    connect(&mythread, &Mythread::pleaseUpdateOutput, this, &Marvolund::UpdateMsg);
+    initConfigFolder();
+}
+
+Marvolund::~Marvolund()
+{
+    delete ui;
+}
+
+void Marvolund::setFileChooser(FileChooser chooser)
+{
+    fileChooser() = std::move(chooser);
+}
+
+void Marvolund::UpdateMsg(int cs)
+{
+    switch (cs) {
+    case ProgressCode::PassStarted:
+        ui->progressBar->setRange(0, barUnits(converter.filesize, converter.filesize));
+        break;
+    case ProgressCode::Position:
+        showPercentage();
+        break;
+    case ProgressCode::Finished:
+        showFinished();
+        break;
+    case ProgressCode::CannotWrite:
+        ui->textBrowser->append(windowtexts::cannotCreateFile);
+        break;
+    case ProgressCode::SourceUnreadable:
+        showUnreadableSource();
+        break;
+    case ProgressCode::SecondPass:
+        startProgressLine(windowtexts::creating);
+        break;
+    case ProgressCode::PassDone:
+        showFullPercentage();
+        break;
+    default:
+        break;
+    }
+}
+
+void Marvolund::on_Switch_Btn_clicked()
+{
+    converter.e0temp = ui->e0temp->text();
+    converter.e1temp = ui->e1temp->text();
+    converter.bedtemp = ui->bedtemp->text();
+    converter.bridgefanspeed = ui->bridgefanspeed->text();
+    converter.fanonheight = ui->fanonheight->text();
+    converter.fanspeed = ui->fanspeed->text();
+    // Nothing starts with an input that cannot be converted; the pane says which.
+    const QStringList notices = inputNotices(converter);
+    for (const QString &notice : notices)
+        ui->textBrowser->append(notice);
+    if (!notices.isEmpty())
+        return;
+
+    ui->Select_Btn->setEnabled(false);
+    ui->Switch_Btn->setEnabled(false);
+    ui->progressBar->setValue(0);
+    startProgressLine(windowtexts::calculating);
+    // The worker reports "finished" just before its run returns; a click in that gap waits
+    // for the run to end instead of being lost.
+    mythread.wait();
+    converter.captureJob();
+    mythread.start();
+}
+
+void Marvolund::on_help_clicked()
+{
+    openHelpWindow(this);
+}
+
+void Marvolund::anchorClickedSlot(const QUrl &url)
+{
+    openExternalLink(url);
+}
+
+void Marvolund::on_Select_Btn_clicked()
+{
+    scanSource();
+}
+
+void Marvolund::on_settings_clicked()
+{
+    converter.loadCache();
+    auto *settings = new Settings;
+    settings->fillProfileList();
+    settings->show();
+}
+
+void Marvolund::initConfigFolder()
+{
+    showParagraphs(startupMessages(startConfigFolder(converter)));
+}
+
+void Marvolund::scanSource()
+{
+    const QString start =
+        converter.inputfile.isEmpty() ? windowtexts::currentFolder : converter.inputfile;
+    const QString caption = tr(windowtexts::selectCaption);
+    const QString filter = tr(windowtexts::sourceFilter);
+    const FileChooser &chooser = fileChooser();
+    const QString chosen = chooser ? chooser(this, caption, start, filter)
+                                   : QFileDialog::getOpenFileName(this, caption, start, filter);
+    // A cancelled dialog leaves the record of the last file intact, so "Switch" still
+    // converts what the window reports.
+    if (chosen.isEmpty())
+        return;
+
+    converter.reset();
+    converter.inputfile = QFileInfo(chosen).canonicalFilePath();
+    const ScanReport report = scanSourceFile(converter);
+    converter.saveCache(converter.profilename, true);
+    ui->progressBar->setValue(0);
+    showParagraphs(report.paragraphs);
+
+    notmakerbot = report.verdict == ScanVerdict::MakerBot ? 0 : 1;
+    if (notmakerbot) {
+        ui->Switch_Btn->hide();
+        return;
+    }
+    ui->e0temp->setText(converter.e0temp);
+    ui->e1temp->setText(converter.e1temp);
+    ui->bedtemp->setText(converter.bedtemp);
+    ui->Switch_Btn->setEnabled(true);
+    ui->Switch_Btn->setText(windowtexts::switchText);
+    ui->Switch_Btn->show();
+    ui->Switch_Btn->setFocus(Qt::OtherFocusReason);
+}
+
+// A new progress line: its percentage starts from nothing, so no earlier length carries over.
+void Marvolund::startProgressLine(const QString &text)
+{
+    ui->textBrowser->append(text);
+    progressCursor = ui->textBrowser->textCursor();
+    progressTextLength = 0;
+}
+
+void Marvolund::showPercentage()
+{
+    const qint64 size = converter.filesize;
+    const qint64 position = converter.fileposition;
+    if (size <= 0)
+        return;
+    ui->progressBar->setValue(barUnits(position, size));
+    const int percent = int(quint64(position) * 100 / quint64(size));
+    converter.statustext = QString::number(percent) + QLatin1Char('%');
+
+    progressCursor.movePosition(QTextCursor::End);
+    for (int i = 0; i < progressTextLength; ++i)
+        progressCursor.deletePreviousChar();
+    // From 98 on the worker sends no more updates; the length of the last one stands.
+    if (percent <= 97)
+        progressTextLength = percent < 10 ? 2 : 3;
+    ui->textBrowser->setTextCursor(progressCursor);
+    progressCursor.insertText(converter.statustext);
+}
+
+void Marvolund::showFullPercentage()
+{
+    const qint64 size = converter.filesize;
+    ui->progressBar->setValue(barUnits(size, size));
+    converter.statustext = windowtexts::fullPercent;
+
+    // Always three: after a two-digit percentage exactly that goes, after shorter text the
+    // line's own last characters give way.
+    progressCursor.movePosition(QTextCursor::End);
+    for (int i = 0; i < 3; ++i)
+        progressCursor.deletePreviousChar();
+    ui->textBrowser->setTextCursor(progressCursor);
+    progressCursor.insertText(converter.statustext);
+}
+
+void Marvolund::showFinished()
+{
+    converter.statustext = fileNameOf(converter.inputfile) + windowtexts::finishedArrow
+                           + fileNameOf(converter.outputfile);
+    ui->textBrowser->append(converter.statustext);
+    ui->Switch_Btn->setText(windowtexts::reSwitchText);
+    ui->Select_Btn->setEnabled(true);
+    ui->Switch_Btn->setEnabled(true);
+    ui->Select_Btn->setFocus(Qt::OtherFocusReason);
+}
+
+// Nothing was converted; another file can be chosen, but this one is not offered again.
+void Marvolund::showUnreadableSource()
+{
+    ui->textBrowser->append(scantexts::cantRead(fileNameOf(converter.job.inputfile)));
+    ui->Select_Btn->setEnabled(true);
+    ui->Switch_Btn->hide();
+    ui->Select_Btn->setFocus(Qt::OtherFocusReason);
+}
+
+void Marvolund::showParagraphs(const QStringList &paragraphs)
+{
+    if (paragraphs.isEmpty())
+        return;
+    ui->textBrowser->setText(paragraphs.first());
+    for (int i = 1; i < paragraphs.size(); ++i)
+        ui->textBrowser->append(paragraphs.at(i));
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QTextCursor>
+#include <functional>
+
+namespace Ui {
+class Marvolund;
+}
+class QUrl;
+
+// Characters of the percentage that the last progress update left at the end of the pane.
+extern int progressTextLength;
+
+// The main window: choose a source, check the inputs, convert, follow the progress.
+class Marvolund : public QDialog
+{
+    Q_OBJECT
+public:
+    // Asks for a source file: (parent, caption, start path, filter) -> chosen name, empty if cancelled.
+    using FileChooser =
+        std::function<QString(QWidget *, const QString &, const QString &, const QString &)>;
+
+    explicit Marvolund(QWidget *parent = nullptr);
+    ~Marvolund() override;
+
+    // Replaces the open-file dialog (tests choose files without one); an empty chooser
+    // brings the dialog back.
+    static void setFileChooser(FileChooser chooser);
+
+public slots:
+    void UpdateMsg(int cs);
+
+private slots:
+    void on_Switch_Btn_clicked();
+    void on_help_clicked();
+    void anchorClickedSlot(const QUrl &url);
+    void on_Select_Btn_clicked();
+    void on_settings_clicked();
+
+private:
+    void initConfigFolder();
+    void scanSource();
+
+    void startProgressLine(const QString &text);
+    void showPercentage();
+    void showFullPercentage();
+    void showFinished();
+    void showUnreadableSource();
+    void showParagraphs(const QStringList &paragraphs);
+
+    Ui::Marvolund *ui;
+    QTextCursor progressCursor;
+    int notmakerbot = 0;
+};
