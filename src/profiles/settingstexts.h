@@ -32,8 +32,8 @@ inline constexpr char wholeWidthRefusal[] =
 // A profile name that would not stay a plain file in the configuration folder, or that
 // Windows or Linux refuse as a file name.
 inline constexpr char unsafeNameHint[] =
-    "Not allowed: / \\ : * ? \" < > |, control characters, a dot or blank at the end, "
-    "device names such as CON or NUL, more than 255 characters.";
+    "Not allowed: / \\ : * ? \" < > |, control characters, device names such as CON or NUL, "
+    "very long names.";
 inline constexpr char unsafeNameRefusal[] =
     "Not saved: that name would leave the profile folder or is refused as a file name.";
 
