@@ -1,0 +1,44 @@
+#include "ui/helpwindow.h"
+
+#include "ui/helptexts.h"
+
+#include <QDialog>
+#include <QFont>
+#include <QGridLayout>
+#include <QTextBrowser>
+
+QString helpPageHtml()
+{
+    using namespace helptexts;
+    // The link's text is the address without its scheme and trailing slash.
+    QString host = helpSiteUrl.section(QStringLiteral("://"), 1);
+    if (host.endsWith(QLatin1Char('/')))
+        host.chop(1);
+    return introduction + step1 + step2 + step3 + step4 + siteLink.arg(helpSiteUrl, host)
+           + adviseUs + helpContactEmail + closing;
+}
+
+void openHelpWindow(QObject *linkReceiver)
+{
+    auto *dialog = new QDialog;
+    dialog->setWindowTitle(helptexts::title);
+    dialog->setWindowFlags(Qt::WindowCloseButtonHint);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAttribute(Qt::WA_QuitOnClose, false);
+    dialog->setFixedSize(523, 503);
+
+    auto *layout = new QGridLayout;
+    auto *browser = new QTextBrowser(dialog);
+    browser->setFixedSize(500, 480);
+    // A click only reports the link; the page stays and the link leaves through the receiver.
+    browser->setOpenLinks(false);
+    browser->setOpenExternalLinks(false);
+    browser->setFont(QFont(QStringLiteral("Arial"), 10));
+    QObject::connect(browser, SIGNAL(anchorClicked(QUrl)), linkReceiver,
+                     SLOT(anchorClickedSlot(QUrl)));
+    browser->setText(helpPageHtml());
+
+    layout->addWidget(browser);
+    dialog->setLayout(layout);
+    dialog->show();
+}

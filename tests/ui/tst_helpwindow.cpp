@@ -1,0 +1,187 @@
+#include "testenvironment.h"
+
+#include "ui/helptexts.h"
+#include "ui/helpwindow.h"
+#include "ui/linkopener.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
+
+// Stands in for the main window: passes every clicked link on, as the main window does.
+class LinkReceiver : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> clicked;
+
+public slots:
+    void anchorClickedSlot(const QUrl &url)
+    {
+        clicked.append(url);
+        openExternalLink(url);
+    }
+};
+
+class TestHelpWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    QList<QUrl> handedOver;
+
+    static QList<QDialog *> helpWindows()
+    {
+        QList<QDialog *> found;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *dialog = qobject_cast<QDialog *>(widget))
+                found.append(dialog);
+        return found;
+    }
+
+private slots:
+    void init()
+    {
+        handedOver.clear();
+        setExternalLinkHandler([this](const QUrl &url) { handedOver.append(url); });
+    }
+
+    void cleanup()
+    {
+        qDeleteAll(helpWindows());
+        setExternalLinkHandler(nullptr);
+    }
+
+    void pageText()
+    {
+        const QString expected = QStringLiteral(
+            "<h3>INTRODUCTION</h3>At first this software only works on ZORPEK 3D printers. Later, "
+            "our team found it easy to use, and good results. So we want more friends to use.<br>"
+            "<strong>Yes, this software is useful for Raprep printers !</strong><br><br>"
+            "Step1. Open Makerbot Desktop, select the device name in the menu.<br>"
+            "<font size=\"4\">&nbsp;&nbsp;&nbsp;Devices->Select Type of Device->Replicator 2, or "
+            "2X</font><br><br>"
+            "Step2. Load model,to slice,and get a gcode format file.<br><br>"
+            "Step3. Run this software, 'Start', select Step2's file, click 'Switch', then you get a "
+            "new gcode format file in a same folder. If you feel that the parameter is not "
+            "correct, you can set it and click the 'reSwitch' button, you will regain the file. "
+            "<br><br>"
+            "Step4. Copy new file to SD card, let's print it.<br><h3>NOTES</h3>Our official "
+            "website: <a href = \"https://www.zorpek.example/\"><strong>www.zorpek.example"
+            "</strong></a><br>Advise us: <strong>support@zorpek.example</strong><br>You can "
+            "download the latest version and get more information on <strong>our website"
+            "</strong>.<br>Enjoy!   :)");
+        QCOMPARE(helptexts::helpSiteUrl, QStringLiteral("https://www.zorpek.example/"));
+        QCOMPARE(helptexts::helpContactEmail, QStringLiteral("support@zorpek.example"));
+        QCOMPARE(helpPageHtml(), expected);
+    }
+
+    void windowEachClick()
+    {
+        LinkReceiver receiver;
+        for (int i = 0; i < 3; ++i)
+            openHelpWindow(&receiver);
+        const QList<QDialog *> windows = helpWindows();
+        QCOMPARE(windows.size(), 3);
+        for (QDialog *window : windows) {
+            QVERIFY(window->isVisible());
+            QVERIFY(!window->isModal());
+            QCOMPARE(window->parent(), nullptr);
+            QCOMPARE(window->windowTitle(), QStringLiteral("Help  |  Zelvatrin"));
+            // A close button only: no context help (a dialog's default), minimise or maximise.
+            // Qt itself adds the window type, the title bar and its menu.
+            QCOMPARE(window->windowFlags(), Qt::Window | Qt::WindowTitleHint
+                                                | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+            QCOMPARE(window->minimumSize(), QSize(523, 503));
+            QCOMPARE(window->maximumSize(), QSize(523, 503));
+            QVERIFY(window->testAttribute(Qt::WA_DeleteOnClose));
+            QVERIFY(!window->testAttribute(Qt::WA_QuitOnClose));
+
+            auto *browser = window->findChild<QTextBrowser *>();
+            QVERIFY(browser);
+            QCOMPARE(browser->minimumSize(), QSize(500, 480));
+            QCOMPARE(browser->maximumSize(), QSize(500, 480));
+            QVERIFY(!browser->openLinks());
+            QVERIFY(!browser->openExternalLinks());
+            QCOMPARE(browser->font().family(), QStringLiteral("Arial"));
+            QCOMPARE(browser->font().pointSize(), 10);
+            QCOMPARE(browser->font().weight(), int(QFont::Normal));
+            QVERIFY(!browser->font().italic());
+            // Rendered as HTML, not shown as markup; the device path in its larger font.
+            QTextDocument *page = browser->document();
+            QVERIFY(page->toPlainText().startsWith(QStringLiteral("INTRODUCTION\nAt first")));
+            const QString devices = QStringLiteral("Devices->Select Type of Device->Replicator 2, or 2X");
+            QVERIFY(page->toRawText().contains(QStringLiteral("\u00a0\u00a0\u00a0") + devices));
+            const QTextCursor devicePath = page->find(devices);
+            QVERIFY(!devicePath.isNull());
+            QVERIFY(devicePath.charFormat().intProperty(QTextFormat::FontSizeAdjustment) > 0);
+        }
+    }
+
+    void closingDeletesTheWindow()
+    {
+        LinkReceiver receiver;
+        openHelpWindow(&receiver);
+        QPointer<QDialog> window = helpWindows().value(0);
+        QVERIFY(window);
+        QVERIFY(window->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(window.isNull());
+    }
+
+    void linkClickReachesHandler()
+    {
+        LinkReceiver receiver;
+        openHelpWindow(&receiver);
+        QDialog *window = helpWindows().value(0);
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto *browser = window->findChild<QTextBrowser *>();
+
+        QTextCursor onLink = browser->document()->find(QStringLiteral("www.zorpek.example"));
+        QVERIFY(!onLink.isNull());
+        onLink.setPosition(onLink.selectionStart() + 3);
+        const QPoint where = browser->cursorRect(onLink).center();
+        QTest::mouseClick(browser->viewport(), Qt::LeftButton, Qt::NoModifier, where);
+
+        QCOMPARE(receiver.clicked, QList<QUrl>{QUrl(helptexts::helpSiteUrl)});
+        QCOMPARE(handedOver.size(), 1);
+        QCOMPARE(handedOver.first().toString(), helptexts::helpSiteUrl);
+        // The page stays; the browser followed nothing itself.
+        QVERIFY(browser->source().isEmpty());
+        QVERIFY(browser->toPlainText().contains(QStringLiteral("NOTES")));
+        // The e-mail address is no link: the page has only the one anchor.
+        QCOMPARE(browser->toHtml().count(QStringLiteral("<a href")), 1);
+    }
+
+    void onlyWebLinksLeave_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("handedOver");
+        QTest::newRow("https") << "https://www.zorpek.example/help?x=1#top" << true;
+        QTest::newRow("http") << "http://www.zorpek.example/" << true;
+        QTest::newRow("scheme in capitals") << "HTTPS://www.zorpek.example/" << true;
+        QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::newRow("windows file path") << "file:///C:/Windows/System32/calc.exe" << false;
+        QTest::newRow("mailto") << "mailto:support@zorpek.example" << false;
+        QTest::newRow("javascript") << "javascript:alert(1)" << false;
+        QTest::newRow("ftp") << "ftp://www.zorpek.example/" << false;
+        QTest::newRow("relative") << "help.html" << false;
+        QTest::newRow("http without host") << "http:help.html" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+
+    void onlyWebLinksLeave()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, handedOver);
+        const QUrl url(link);
+        QCOMPARE(openExternalLink(url), handedOver);
+        QCOMPARE(this->handedOver, handedOver ? QList<QUrl>{url} : QList<QUrl>{});
+    }
+};
+
+ZV_TEST_MAIN(TestHelpWindow)
+#include "tst_helpwindow.moc"
