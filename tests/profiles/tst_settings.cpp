@@ -273,8 +273,8 @@ private slots:
         sized("a.b.ini", 100);
         sized(".hidden.ini", 150);
         sized(".ini", 200);
-        sized("x.INI", 40);
-        sized("notes.txt", 50);
+        sized("x.INI", 80);
+        sized("notes.txt", 90);
         sized("Big.ini.bak", 70);
         QVERIFY(QFile::link(folder + "Small.ini", folder + "link.ini"));
         QVERIFY(QDir().mkpath(folder + "folder.ini"));
@@ -292,11 +292,12 @@ private slots:
         QTest::addColumn<QString>("start");
         QTest::addColumn<bool>("deletable");
 
+        // The loaded Start block: the default's lines after its marker, each with a line feed.
+        const QString defaultStart = Converter::defaultStartBlock().section('\n', 1) + '\n';
         QTest::newRow("default profile") << defaultFile << "Zorpek_3D_Printer" << "400"
-                                         << QString(Converter::defaultStartBlock()).section('\n', 1)
-                                                + '\n'
-                                         << false;
-        QTest::newRow("another profile") << "Bench.ini" << "Bench" << "300" << "G28 bench\n" << true;
+                                         << defaultStart << false;
+        QTest::newRow("current profile other than the default")
+            << "Bench.ini" << "Bench" << "300" << "G28 bench\n; a longer start block\n" << true;
         QTest::newRow("no listed profile of that name") << "Gone.ini" << "Small" << "100"
                                                         << "G28 small\n" << true;
         QTest::newRow("name in other case") << "bench.ini" << "Small" << "100" << "G28 small\n"
@@ -320,7 +321,7 @@ private slots:
 
         QCOMPARE(f.list->currentText(), selected);
         QCOMPARE(converter.xwidth, x);
-        QVERIFY(converter.startgcode.startsWith(start));
+        QCOMPARE(converter.startgcode, start);
         QCOMPARE(f.x->text(), x);
         QCOMPARE(f.start->toPlainText(), converter.startgcode);
         QCOMPARE(f.remove->isEnabled(), deletable);
