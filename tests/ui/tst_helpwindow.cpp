@@ -78,7 +78,7 @@ private slots:
         QCOMPARE(helpPageHtml(), expected);
     }
 
-    void windowEachClick()
+    void eachClickOpensItsOwnWindow()
     {
         LinkReceiver receiver;
         for (int i = 0; i < 3; ++i)
