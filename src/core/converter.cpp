@@ -1,12 +1,17 @@
 #include "core/converter.h"
 
 namespace {
-const QString unknownValue = QString(QChar(0));
+// A value not yet known: one U+0000 character, which converts to 0. A function, not a
+// global, because the global record is built during static initialisation.
+QString unknownValue()
+{
+    return QString(QChar(0));
+}
 }
 
 Converter::Converter()
-    : xwidth(unknownValue)
-    , ywidth(unknownValue)
+    : xwidth(unknownValue())
+    , ywidth(unknownValue())
 {
     reset();
 }
@@ -19,7 +24,7 @@ void Converter::reset()
     rightextrusion = QStringLiteral("none");
     leftextrusion = QStringLiteral("none");
     printtime = QStringLiteral("none");
-    thickness = unknownValue;
+    thickness = unknownValue();
     skiplines = 0;
 }
 
