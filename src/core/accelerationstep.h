@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <string_view>
+
+// The acceleration marks around restarts, insets, infill and retracts. Its state is the job
+// record's accelstate (0, 1, 2 or 4), which carries over from one job to the next.
+class AccelerationStep
+{
+public:
+    explicit AccelerationStep(quint8 &state);
+
+    // Moves the state on for a move line; returns the line to put in front of it, or an
+    // empty view.
+    std::string_view apply(std::string_view line);
+
+private:
+    enum : quint8 { Restarted = 1, RetractReset = 2, Decided = 4 };
+
+    quint8 &state;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <string_view>
+#include <vector>
+
+class QIODevice;
+
+// Reads a file in large blocks and hands it out as runs of whole lines, split in place.
+// A run starts at a line start and ends just past a line feed; only the file's last line may
+// lack one. A line that does not fit the rest of a block is carried to the next read here,
+// and nowhere else; a line longer than a block grows the buffer.
+class BlockLineReader
+{
+public:
+    static constexpr qint64 defaultBlockSize = 1 << 20;
+
+    explicit BlockLineReader(QIODevice &device, qint64 blockSize = defaultBlockSize);
+
+    // The next run; false at the end of the file or on a read error. The view stays valid
+    // until the next call.
+    bool nextRun(std::string_view &run);
+    // File offset of the first byte of the current run.
+    qint64 runOffset() const { return currentRunOffset; }
+    bool failed() const { return hasFailed; }
+
+    // Splits the first line off a run, without its line end: the line feed, and a carriage
+    // return right before it (or at the very end of the file, where a line has no feed).
+    static std::string_view takeLine(std::string_view &run);
+
+private:
+    QIODevice &device;
+    std::vector<char> buffer;
+    qsizetype carryBegin = 0;
+    qsizetype carryEnd = 0;
+    qint64 currentRunOffset = 0;
+    qint64 nextRunOffset = 0;
+    bool hasFailed = false;
+};

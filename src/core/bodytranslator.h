@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/accelerationstep.h"
+#include "core/fanswitch.h"
+#include "core/modelextent.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <string_view>
+
+class GcodeWriter;
+struct JobNumbers;
+
+// The rules that rewrite body lines of the slicer's dialect: tool changes, extruder resets
+// and moves. Each rule writes its own extra lines and returns the line to write in place of
+// the source line; the returned view stays valid until the next rule is applied.
+class BodyTranslator
+{
+public:
+    BodyTranslator(const JobNumbers &numbers, quint8 &accelstate);
+
+    // "M135 " lines: the extrusion totals, a reset of E, and the tool line.
+    std::string_view toolChange(std::string_view line, GcodeWriter &out);
+    // "G92" lines, which are dropped for a plain reset of E.
+    void extruderReset(GcodeWriter &out);
+    // "G1 " lines: X and Y to the plate's corner, A and B to E, extent and fan and
+    // acceleration steps.
+    std::string_view move(std::string_view line, GcodeWriter &out);
+
+    const ModelExtent &extent() const { return modelExtent; }
+    float lastZ() const { return currentZ; }
+
+private:
+    bool findWord(char letter, bool numberRunOnly, std::string_view &valueText) const;
+    void replaceWord(char letter, std::string_view valueText, char newLetter, double value, int decimals);
+    void planeWord(char letter, qint32 offset, AxisRange &range);
+    void extruderWord(char letter, float reference, float &current);
+
+    const JobNumbers &numbers;
+    FanSwitch fans;
+    AccelerationStep acceleration;
+    ModelExtent modelExtent;
+    float currentA = 0;
+    float currentB = 0;
+    float referenceA = 0;
+    float referenceB = 0;
+    float currentZ = 0;
+
+    // Scratch space kept across lines, so a line costs no allocation.
+    QByteArray command;
+    QByteArray rebuilt;
+    QByteArray needle;
+    QByteArray replacement;
+    QByteArray result;
+};

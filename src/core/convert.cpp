@@ -1,0 +1,116 @@
+#include "core/converter.h"
+
+#include "core/blocklinereader.h"
+#include "core/configfolder.h"
+#include "core/firstpass.h"
+#include "core/gcodetexts.h"
+#include "core/gcodewriter.h"
+#include "core/modelextent.h"
+#include "core/mythread.h"
+#include "core/progresscodes.h"
+#include "core/progressstep.h"
+#include "core/samefile.h"
+#include "core/secondpass.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+
+void report(int code)
+{
+    emit mythread.pleaseUpdateOutput(code);
+}
+
+// Empty when there is no configuration folder: then the work file cannot be created.
+QString workFilePath()
+{
+    const QString folder = configFolderPath();
+    return folder.isEmpty() ? QString() : folder + QLatin1String(gcodetext::workFileName);
+}
+
+// "ZV_" + the name, in the source's folder (the current folder for a bare name).
+QString outputPathFor(const QString &source)
+{
+    const int nameStart = source.lastIndexOf(QLatin1Char('/')) + 1;
+    return source.left(nameStart) + QLatin1String(gcodetext::outputPrefix) + source.mid(nameStart);
+}
+
+} // namespace
+
+void Converter::convert()
+{
+    const QString workPath = workFilePath();
+    QFile source(job.inputfile);
+    // The work file as its own source would be truncated before it is read.
+    if (job.inputfile.isEmpty() || isSameFile(job.inputfile, workPath)
+        || !source.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        report(ProgressCode::SourceUnreadable);
+        return;
+    }
+
+    outputfile = workPath;
+    QFile work(workPath);
+    if (!work.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        report(ProgressCode::CannotWrite);
+        return;
+    }
+    filesize = source.size();
+    report(ProgressCode::PassStarted);
+
+    ModelExtent extent;
+    FirstPass::Outcome outcome;
+    {
+        GcodeWriter out(work);
+        ProgressStep progress(fileposition, filesize);
+        FirstPass pass(*this, out, progress);
+        BlockLineReader reader(source);
+        outcome = pass.run(reader);
+        if (outcome == FirstPass::Outcome::Complete && !out.flush())
+            outcome = FirstPass::Outcome::WriteFailed;
+        extent = pass.extent();
+    }
+    work.close(); // reports a failed close through error()
+    if (outcome == FirstPass::Outcome::Complete && work.error() != QFileDevice::NoError)
+        outcome = FirstPass::Outcome::WriteFailed;
+    source.close();
+    if (outcome == FirstPass::Outcome::ReadFailed) {
+        report(ProgressCode::SourceUnreadable);
+        return;
+    }
+    if (outcome == FirstPass::Outcome::WriteFailed) {
+        report(ProgressCode::CannotWrite);
+        return;
+    }
+    report(ProgressCode::PassDone);
+    report(ProgressCode::SecondPass);
+
+    QFile workIn(workPath);
+    if (!workIn.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        report(ProgressCode::CannotWrite);
+        return;
+    }
+    outputfile = outputPathFor(job.inputfile);
+    // Committed only when complete, so a failed pass leaves an earlier output untouched.
+    QSaveFile output(outputfile);
+    if (!output.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        report(ProgressCode::CannotWrite);
+        return;
+    }
+    filesize = workIn.size();
+    report(ProgressCode::PassStarted);
+
+    bool copied;
+    {
+        GcodeWriter out(output);
+        BlockLineReader reader(workIn);
+        copied = SecondPass(extent).copy(reader, out) && out.flush();
+    }
+    workIn.close();
+    if (!copied || !output.commit()) {
+        report(ProgressCode::CannotWrite);
+        return;
+    }
+    report(ProgressCode::PassDone);
+    report(ProgressCode::Finished);
+}

@@ -1,0 +1,45 @@
+#include "core/fanswitch.h"
+
+#include "core/gcodetexts.h"
+#include "core/gcodewriter.h"
+#include "core/jobnumbers.h"
+#include "core/linetests.h"
+
+FanSwitch::FanSwitch(const JobNumbers &numbers)
+    : numbers(numbers)
+{
+}
+
+void FanSwitch::heightCheck(float z, GcodeWriter &out)
+{
+    if (!heightFanOn && !bridgeFanOn && z >= numbers.fanOnHeight) {
+        writeFanOn(numbers.heightFanValue, gcodetext::fanOnAtHeight, out);
+        heightFanOn = true;
+    }
+}
+
+void FanSwitch::bridgeStep(std::string_view line, float z, GcodeWriter &out)
+{
+    if (contains(line, gcodetext::bridge)) {
+        if (!bridgeFanOn) {
+            writeFanOn(numbers.bridgeFanValue, gcodetext::fanOnBridging, out);
+            bridgeFanOn = true;
+            bridgeZ = z;
+        }
+        return;
+    }
+    // Float sums on purpose: a bridge at 3.0 with layers of 0.2 switches off above 3.4, not at it.
+    const float offAbove = bridgeZ + 2 * numbers.thickness;
+    if (bridgeFanOn && z > offAbove) {
+        out.writeLine(gcodetext::fanOffAfterBridging);
+        bridgeFanOn = false;
+        heightFanOn = false;
+    }
+}
+
+void FanSwitch::writeFanOn(quint32 value, std::string_view note, GcodeWriter &out)
+{
+    out.write(gcodetext::fanOn);
+    out.writeUnsigned(value);
+    out.writeLine(note);
+}

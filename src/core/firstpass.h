@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/bodytranslator.h"
+#include "core/jobnumbers.h"
+
+#include <QtGlobal>
+
+#include <string_view>
+
+class BlockLineReader;
+class Converter;
+class GcodeWriter;
+class ProgressStep;
+
+// The first pass: the source, line by line, into the complete program in the work file:
+// header, Start block and priming before the first line, the translated body up to the
+// slicer's end marker, then the Z lift and the End block.
+class FirstPass
+{
+public:
+    enum class Outcome { Complete, ReadFailed, WriteFailed };
+
+    // Reads record.job; moves record.accelstate on.
+    FirstPass(Converter &record, GcodeWriter &out, ProgressStep &progress);
+
+    Outcome run(BlockLineReader &source);
+    const ModelExtent &extent() const { return body.extent(); }
+
+private:
+    // One source line; false when the pass ends with it.
+    bool translate(std::string_view line, qint64 endOffset);
+    void writeStart();
+    void writeEnding();
+
+    const Converter &record;
+    GcodeWriter &out;
+    ProgressStep &progress;
+    const JobNumbers numbers;
+    BodyTranslator body;
+    bool started = false;
+    quint32 skipped = 0;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string_view>
+
+// Byte tests on a line view; every test of the conversion is case-sensitive.
+inline bool startsWith(std::string_view line, std::string_view prefix)
+{
+    return line.substr(0, prefix.size()) == prefix;
+}
+
+inline bool contains(std::string_view line, std::string_view part)
+{
+    return line.find(part) != std::string_view::npos;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+// The codes a conversion sends through Mythread::pleaseUpdateOutput, in the order a job
+// can send them. The main window turns each into progress and messages.
+namespace ProgressCode {
+enum : int {
+    PassStarted = 0,      // a pass's files are open and filesize is set: the range is 0..filesize
+    Position = 1,         // first pass only: show fileposition and its percentage
+    Finished = 2,         // the output is complete: name the source and outputfile
+    CannotWrite = 3,      // the work file or the output cannot be created or written: the job stopped
+    SourceUnreadable = 4, // the source cannot be read (or is the work file): nothing was written
+    SecondPass = 6,       // right after PassDone: "Creating" begins
+    PassDone = 7,         // a pass has ended: 100%
+};
+}

@@ -1,0 +1,71 @@
+#include "core/secondpass.h"
+
+#include "core/blocklinereader.h"
+#include "core/gcodetexts.h"
+#include "core/gcodewriter.h"
+#include "core/linetests.h"
+#include "core/modelextent.h"
+
+namespace {
+
+constexpr int extentDecimals = 3;
+
+// A run can be copied as it stands when no line in it starts like a placeholder and no
+// carriage return has to be dropped.
+bool copiesUnchanged(std::string_view run)
+{
+    if (run.find('\r') != std::string_view::npos)
+        return false;
+    const std::string_view stem = gcodetext::placeholderStem;
+    for (size_t at = run.find(stem); at != std::string_view::npos; at = run.find(stem, at + 1)) {
+        if (at == 0 || run[at - 1] == '\n')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+SecondPass::SecondPass(const ModelExtent &extent)
+    : extent(extent)
+{
+}
+
+bool SecondPass::copy(BlockLineReader &work, GcodeWriter &out)
+{
+    std::string_view run;
+    while (work.nextRun(run)) {
+        if (copiesUnchanged(run)) {
+            out.write(run);
+            if (run.back() != '\n') // the file's last line
+                out.put('\n');
+        } else {
+            while (!run.empty())
+                copyLine(BlockLineReader::takeLine(run), out);
+        }
+        if (out.failed())
+            return false;
+    }
+    return !work.failed();
+}
+
+void SecondPass::copyLine(std::string_view line, GcodeWriter &out)
+{
+    if (startsWith(line, gcodetext::minimumPlaceholder)) {
+        out.write(gcodetext::minimumFilled);
+        out.writeFixed(extent.x.minimum, extentDecimals);
+        out.write(gcodetext::wordY);
+        out.writeFixed(extent.y.minimum, extentDecimals);
+        out.writeLine(gcodetext::minimumNote);
+    } else if (startsWith(line, gcodetext::maximumPlaceholder)) {
+        out.write(gcodetext::maximumFilled);
+        out.writeFixed(extent.x.maximum, extentDecimals);
+        out.write(gcodetext::wordY);
+        out.writeFixed(extent.y.maximum, extentDecimals);
+        out.write(gcodetext::wordZ);
+        out.writeFixed(extent.z.maximum, extentDecimals);
+        out.writeLine(gcodetext::maximumNote);
+    } else {
+        out.writeLine(line);
+    }
+}
