@@ -1,0 +1,334 @@
+#include "core/converter.h"
+#include "core/mythread.h"
+#include "testenvironment.h"
+#include "ui/marvolund.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegExpValidator>
+#include <QTextBrowser>
+
+namespace {
+
+// What a scan writes into the record, as text.
+QStringList scanRecord()
+{
+    return {converter.inputfile,      converter.e0temp,         converter.e1temp,
+            converter.bedtemp,        converter.leftextrusion,  converter.rightextrusion,
+            converter.thickness,      converter.printtime,      QString::number(converter.skiplines),
+            QString::number(converter.lasttool), QString::number(double(converter.minmodely))};
+}
+
+} // namespace
+
+// The main window: its look after start-up, what the fields accept, when the convert button
+// refuses to start, and what choosing a file does to it.
+class TestMarvolund : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void lookAfterStartUp();
+    void typing_data();
+    void typing();
+    void convertRefused_data();
+    void convertRefused();
+    void clickWhileRunReturns();
+    void cancelledChoiceChangesNothing_data();
+    void cancelledChoiceChangesNothing();
+    void chosenFile_data();
+    void chosenFile();
+
+private:
+    template<typename T>
+    T *widget(const char *name) const { return window->findChild<T *>(QString::fromLatin1(name)); }
+    QString pane() const { return widget<QTextBrowser>("textBrowser")->toPlainText(); }
+    QString prints() const { return home->path() + "/prints/"; }
+
+    QTemporaryDir *home = nullptr;
+    QString documents;
+    Marvolund *window = nullptr;
+};
+
+void TestMarvolund::init()
+{
+    home = new QTemporaryDir;
+    documents = testenv::freshDocuments(*home);
+    // An existing configuration folder keeps the pane free of the first-run messages.
+    QDir(documents).mkdir("Zelvatrin");
+    QDir(home->path()).mkdir("prints");
+    converter.inputfile.clear();
+    window = new Marvolund;
+}
+
+void TestMarvolund::cleanup()
+{
+    Marvolund::setFileChooser(nullptr);
+    mythread.wait();
+    delete window;
+    delete home;
+}
+
+void TestMarvolund::lookAfterStartUp()
+{
+    QCOMPARE(window->windowTitle(), QString("Zelvatrin 3.07"));
+    const Qt::WindowFlags flags = window->windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowContextHelpButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QCOMPARE(window->windowModality(), Qt::WindowModal);
+    QCOMPARE(window->size(), QSize(350, 449));
+    QCOMPARE(window->minimumSize(), QSize(350, 449));
+    QCOMPARE(window->maximumSize(), QSize(350, 449));
+    QCOMPARE(window->focusWidget(), widget<QPushButton>("Select_Btn"));
+    QVERIFY(widget<QPushButton>("Switch_Btn")->isHidden());
+
+    QCOMPARE(widget<QLineEdit>("fanonheight")->text(), QString("0.6"));
+    QCOMPARE(widget<QLineEdit>("fanspeed")->text(), QString("50"));
+    QCOMPARE(widget<QLineEdit>("bridgefanspeed")->text(), QString("85"));
+    for (const char *name : {"e0temp", "e1temp", "bedtemp"})
+        QCOMPARE(widget<QLineEdit>(name)->text(), QString());
+
+    // The pairs share one validator, so a change of bounds reaches both fields.
+    QCOMPARE(widget<QLineEdit>("e0temp")->validator(), widget<QLineEdit>("e1temp")->validator());
+    QCOMPARE(widget<QLineEdit>("fanspeed")->validator(),
+             widget<QLineEdit>("bridgefanspeed")->validator());
+}
+
+void TestMarvolund::typing_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("result");
+
+    QTest::newRow("nozzle refuses the digit of 350") << "e0temp" << "350" << "35";
+    QTest::newRow("nozzle takes 300") << "e0temp" << "300" << "300";
+    QTest::newRow("second nozzle refuses the digit of 301") << "e1temp" << "301" << "30";
+    QTest::newRow("bed refuses the digit of 121") << "bedtemp" << "121" << "12";
+    QTest::newRow("bed takes 120") << "bedtemp" << "120" << "120";
+    QTest::newRow("fan takes 100") << "fanspeed" << "100" << "100";
+    QTest::newRow("fan refuses the digit of 101") << "fanspeed" << "101" << "10";
+    QTest::newRow("bridge fan takes 100") << "bridgefanspeed" << "100" << "100";
+    QTest::newRow("bridge fan refuses the digit of 101") << "bridgefanspeed" << "101" << "10";
+    QTest::newRow("nozzle refuses a minus") << "e0temp" << "-5" << "5";
+    QTest::newRow("bed refuses a minus") << "bedtemp" << "-5" << "5";
+    QTest::newRow("fan refuses a minus") << "fanspeed" << "-5" << "5";
+    QTest::newRow("nozzle refuses letters") << "e1temp" << "2a1" << "21";
+    QTest::newRow("height 0.6") << "fanonheight" << "0.6" << "0.6";
+    QTest::newRow("height 12.5") << "fanonheight" << "12.5" << "12.5";
+    QTest::newRow("height 35.5") << "fanonheight" << "35.5" << "35.5";
+    QTest::newRow("height 399.9") << "fanonheight" << "399.9" << "399.9";
+    QTest::newRow("height refuses a second decimal") << "fanonheight" << "1.25" << "1.2";
+    QTest::newRow("height refuses the digit of 250") << "fanonheight" << "250" << "25";
+    QTest::newRow("height may stand unfinished") << "fanonheight" << "5" << "5";
+    QTest::newRow("height refuses a minus") << "fanonheight" << "-1.5" << "1.5";
+}
+
+void TestMarvolund::typing()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, keys);
+    QFETCH(QString, result);
+
+    auto *edit = window->findChild<QLineEdit *>(field);
+    edit->clear();
+    QTest::keyClicks(edit, keys);
+    QCOMPARE(edit->text(), result);
+}
+
+void TestMarvolund::convertRefused_data()
+{
+    QTest::addColumn<QString>("e0");
+    QTest::addColumn<QString>("e1");
+    QTest::addColumn<QString>("bed");
+    QTest::addColumn<QString>("ywidth");
+    QTest::addColumn<QString>("notices");
+
+    const QString e0 = "Please enter a temperature for E0 (0 leaves it unheated).";
+    const QString e1 = "Please enter a temperature for E1 (0 leaves it unheated).";
+    const QString bed = "Please enter a temperature for Bed (0 leaves it unheated).";
+    const QString plate = "The printer profile's X and Y widths must be whole millimetres above 0, "
+                          "please correct them in Settings.";
+    QTest::newRow("first nozzle empty") << "" << "210" << "60" << "400" << e0;
+    QTest::newRow("second nozzle empty") << "230" << "" << "60" << "400" << e1;
+    QTest::newRow("bed empty") << "230" << "210" << "" << "400" << bed;
+    QTest::newRow("all three empty") << "" << "" << "" << "400" << e0 + "\n" + e1 + "\n" + bed;
+    QTest::newRow("plate width with decimals") << "230" << "210" << "60" << "400.5" << plate;
+    QTest::newRow("plate width unset") << "230" << "210" << "60" << QString(QChar(0)) << plate;
+    QTest::newRow("zero heats nothing but is a value") << "0" << "0" << "0" << "400" << QString();
+}
+
+void TestMarvolund::convertRefused()
+{
+    QFETCH(QString, e0);
+    QFETCH(QString, e1);
+    QFETCH(QString, bed);
+    QFETCH(QString, ywidth);
+    QFETCH(QString, notices);
+
+    // The worker's reports are not wanted here: only the start matters.
+    QObject::disconnect(&mythread, &Mythread::pleaseUpdateOutput, window, &Marvolund::UpdateMsg);
+    converter.ywidth = ywidth;
+    widget<QLineEdit>("e0temp")->setText(e0);
+    widget<QLineEdit>("e1temp")->setText(e1);
+    widget<QLineEdit>("bedtemp")->setText(bed);
+    widget<QPushButton>("Switch_Btn")->click();
+    mythread.wait();
+
+    // The fields are copied either way, empty ones as they stand.
+    QCOMPARE(converter.e0temp, e0);
+    QCOMPARE(converter.e1temp, e1);
+    QCOMPARE(converter.bedtemp, bed);
+    const bool started = notices.isEmpty();
+    QCOMPARE(pane(), started ? QString("Calculating ........ ") : notices);
+    QCOMPARE(widget<QPushButton>("Select_Btn")->isEnabled(), !started);
+    QCOMPARE(widget<QPushButton>("Switch_Btn")->isEnabled(), !started);
+}
+
+void TestMarvolund::clickWhileRunReturns()
+{
+    // A source long enough that its run is still going when the second click comes.
+    QByteArray gcode = testenv::readFile(testenv::fixturePath("ui/twotone.gcode"));
+    const int body = gcode.indexOf("M73 P50; Update Progress");
+    const QByteArray move = "G1 X8.000 Y8.000 Z0.400 F1800 A1.21400; Infill \n";
+    gcode.insert(body, move.repeated(20000));
+    const QString path = prints() + "long.gcode";
+    QVERIFY(testenv::writeFile(path, gcode));
+    Marvolund::setFileChooser(
+        [&](QWidget *, const QString &, const QString &, const QString &) { return path; });
+    widget<QPushButton>("Select_Btn")->click();
+
+    int starts = 0;
+    connect(&mythread, &QThread::started, window, [&] { ++starts; });
+    QObject::disconnect(&mythread, &Mythread::pleaseUpdateOutput, window, &Marvolund::UpdateMsg);
+    widget<QPushButton>("Switch_Btn")->click();
+    // "Finished" comes just before the run returns, so the button is back while it still runs.
+    window->UpdateMsg(2);
+    widget<QPushButton>("Switch_Btn")->click();
+    mythread.wait();
+    QTRY_COMPARE(starts, 2);
+}
+
+void TestMarvolund::cancelledChoiceChangesNothing_data()
+{
+    QTest::addColumn<bool>("earlierFile");
+    QTest::newRow("no file chosen before") << false;
+    QTest::newRow("after a MakerBot file") << true;
+}
+
+void TestMarvolund::cancelledChoiceChangesNothing()
+{
+    QFETCH(bool, earlierFile);
+
+    QString chosen;
+    if (earlierFile) {
+        chosen = prints() + "twotone.gcode";
+        QVERIFY(QFile::copy(testenv::fixturePath("ui/twotone.gcode"), chosen));
+        Marvolund::setFileChooser([&](QWidget *, const QString &, const QString &, const QString &) {
+            return chosen;
+        });
+        widget<QPushButton>("Select_Btn")->click();
+    }
+    const QString cache = documents + "/Zelvatrin/ZV_CACHE";
+    const QByteArray cacheBefore = testenv::readFile(cache);
+    const QString paneBefore = pane();
+    const bool switchShown = !widget<QPushButton>("Switch_Btn")->isHidden();
+    const QString switchText = widget<QPushButton>("Switch_Btn")->text();
+    const QStringList fieldsBefore = {widget<QLineEdit>("e0temp")->text(),
+                                      widget<QLineEdit>("e1temp")->text(),
+                                      widget<QLineEdit>("bedtemp")->text()};
+    const QStringList recordBefore = scanRecord();
+
+    QStringList asked;
+    Marvolund::setFileChooser([&](QWidget *parent, const QString &caption, const QString &start,
+                                  const QString &filter) {
+        asked << (parent == window ? "window" : "other") << caption << start << filter;
+        return QString();
+    });
+    widget<QPushButton>("Select_Btn")->click();
+
+    const QString start = earlierFile ? QFileInfo(chosen).canonicalFilePath() : "./";
+    QCOMPARE(asked, QStringList({"window", "select", start, "Gcode (*.g *.gco *.gcode)"}));
+    QCOMPARE(scanRecord(), recordBefore);
+    QCOMPARE(pane(), paneBefore);
+    QCOMPARE(testenv::readFile(cache), cacheBefore);
+    QCOMPARE(!widget<QPushButton>("Switch_Btn")->isHidden(), switchShown);
+    QCOMPARE(widget<QPushButton>("Switch_Btn")->text(), switchText);
+    QCOMPARE(QStringList({widget<QLineEdit>("e0temp")->text(), widget<QLineEdit>("e1temp")->text(),
+                          widget<QLineEdit>("bedtemp")->text()}),
+             fieldsBefore);
+}
+
+void TestMarvolund::chosenFile_data()
+{
+    QTest::addColumn<QString>("fixture"); // copied into the prints folder; empty: nothing there
+    QTest::addColumn<QString>("name");    // the name the chooser returns
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<bool>("offered");
+    QTest::addColumn<QStringList>("fields"); // E0, E1, Bed after the scan
+
+    const QStringList typed = {"1", "2", "3"};
+    QTest::newRow("MakerBot file") << "ui/twotone.gcode" << "twotone.gcode"
+                                   << "You selected is  twotone.gcode\n"
+                                      "Left nozzle extrudes  0.412  grams\n"
+                                      "Right nozzle extrudes  1.085  grams\n"
+                                      "Thickness : 0.2\n"
+                                      "Takes about 1 Hour 2 Mimutes"
+                                   << true << QStringList({"230", "215", "110"});
+    QTest::newRow("file of another slicer") << "ui/foreign.gcode" << "foreign.gcode"
+                                            << "You selected is  foreign.gcode\n"
+                                               "I guess it's not from MakerBot Desktop.\n"
+                                               "Maybe, can be used directly in the ramp1.4 suite."
+                                            << false << typed;
+    QTest::newRow("folder instead of a file") << "" << "folder.gcode"
+                                              << "I can't read the file folder.gcode."
+                                              << false << typed;
+    QTest::newRow("file gone before the scan") << "" << "gone.gcode"
+                                               << "I can't find the chosen file."
+                                               << false << typed;
+}
+
+void TestMarvolund::chosenFile()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, name);
+    QFETCH(QString, report);
+    QFETCH(bool, offered);
+    QFETCH(QStringList, fields);
+
+    const QString path = prints() + name;
+    if (!fixture.isEmpty())
+        QVERIFY(QFile::copy(testenv::fixturePath(fixture), path));
+    if (name == "folder.gcode")
+        QVERIFY(QDir().mkdir(path));
+    widget<QLineEdit>("e0temp")->setText("1");
+    widget<QLineEdit>("e1temp")->setText("2");
+    widget<QLineEdit>("bedtemp")->setText("3");
+    widget<QPushButton>("Switch_Btn")->show();
+    Marvolund::setFileChooser(
+        [&](QWidget *, const QString &, const QString &, const QString &) { return path; });
+    widget<QPushButton>("Select_Btn")->click();
+
+    QCOMPARE(pane(), report);
+    auto *convert = widget<QPushButton>("Switch_Btn");
+    QCOMPARE(!convert->isHidden(), offered);
+    if (offered) {
+        QVERIFY(convert->isEnabled());
+        QCOMPARE(convert->text(), QString("Switch"));
+        QCOMPARE(window->focusWidget(), convert);
+    }
+    QCOMPARE(QStringList({widget<QLineEdit>("e0temp")->text(), widget<QLineEdit>("e1temp")->text(),
+                          widget<QLineEdit>("bedtemp")->text()}),
+             fields);
+    // The next dialog opens at this file, even in the next run of the program.
+    QVERIFY(testenv::readFile(documents + "/Zelvatrin/ZV_CACHE")
+                .endsWith("\nLastfile: " + converter.inputfile.toLocal8Bit()));
+}
+
+ZV_TEST_MAIN(TestMarvolund)
+#include "tst_marvolund.moc"
