@@ -189,10 +189,11 @@ void TestSourceScan::recognition_data()
                                                << QStringList{} << foreignTail;
 
     QTest::newRow("crlf line ends")
-        << QByteArray("M109 S110 T0\r\n; Thickness 0.2\r\n; Duration: 60\r\nM73 P0; Update Progress\r\n"
-                      "; Chunk 2\r\n")
-        << makerBot << QStringList{"bedtemp=110", "thickness=0.2", "printtime=about 1 Mimutes", "lasttool=0"}
-        << makerBotTail("0.2", "1 Mimutes");
+        << QByteArray("; Left Toolhead Weight (grams): 3.5\r\nM109 S110\r\n; Duration: 60\r\n"
+                      "M73 P0; Update Progress\r\n; Chunk 2\r\n")
+        << makerBot
+        << QStringList{"leftextrusion=Left nozzle extrudes  3.5  grams", "bedtemp=110", "printtime=about 1 Mimutes"}
+        << QStringList{"Left nozzle extrudes  3.5  grams"} + makerBotTail(nul, "1 Mimutes");
     QTest::newRow("byte-order mark") << "\xEF\xBB\xBFM109 S110 T0\n" + closing << makerBot
                                      << QStringList{"bedtemp=110", "lasttool=0"} << makerBotTail();
 
