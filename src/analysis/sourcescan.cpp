@@ -193,9 +193,9 @@ ScanReport scanSourceFile(Converter &record)
 
     ScanReport report;
     report.paragraphs << scantexts::selected(name);
-    // Each file is primed below its own lowest Y, not below that of an earlier file.
     ScanState state{record, report.paragraphs};
     state.halfPlate = record.ywidth.toInt() / 2;
+    // Each file is primed below its own lowest Y, not below that of an earlier file.
     record.minmodely = float(state.halfPlate);
 
     const LineOutcome outcome = readHead(file, state);
