@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegExpValidator>
 #include <QTextBrowser>
@@ -42,6 +43,7 @@ private slots:
     void cancelledChoiceChangesNothing();
     void chosenFile_data();
     void chosenFile();
+    void closingEndsTheProgram();
 
 private:
     template<typename T>
@@ -328,6 +330,33 @@ void TestMarvolund::chosenFile()
     // The next dialog opens at this file, even in the next run of the program.
     QVERIFY(testenv::readFile(documents + "/Zelvatrin/ZV_CACHE")
                 .endsWith("\nLastfile: " + converter.inputfile.toLocal8Bit()));
+}
+
+void TestMarvolund::closingEndsTheProgram()
+{
+    window->show();
+    widget<QPushButton>("settings")->click();
+    widget<QPushButton>("help")->click();
+    QList<QPointer<QWidget>> others;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top != window && top->isVisible())
+            others << top;
+    }
+    QCOMPARE(others.size(), 2);
+
+    // Only a guard against hanging: the loop must end because the main window closed.
+    bool gaveUp = false;
+    QTimer::singleShot(0, window, &QWidget::close);
+    QTimer::singleShot(60000, qApp, [&] {
+        gaveUp = true;
+        QApplication::quit();
+    });
+    QApplication::exec();
+    QVERIFY(!gaveUp);
+    for (const QPointer<QWidget> &other : others) {
+        if (other)
+            other->close();
+    }
 }
 
 ZV_TEST_MAIN(TestMarvolund)
