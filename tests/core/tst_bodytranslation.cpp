@@ -1,0 +1,101 @@
+#include "conversionsandbox.h"
+
+// Source lines and what the body of the output makes of them.
+class TestBodyTranslation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void body_data();
+    void body();
+};
+
+namespace {
+
+void row(const char *name, const QByteArray &source, const QByteArray &expected, const QString &xwidth = "400",
+         const QString &e1temp = "210", uint skiplines = 0)
+{
+    QTest::newRow(name) << source << expected << xwidth << e1temp << skiplines;
+}
+
+const QByteArray toolChangeTotals("; The amount of extrusion : \n"
+                                  "; T0 : 0.00000\n"
+                                  "; T1 : 0.00000\n"
+                                  "G92 E0; reset extrusion volume\n");
+
+} // namespace
+
+void TestBodyTranslation::body_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QString>("xwidth");
+    QTest::addColumn<QString>("e1temp");
+    QTest::addColumn<uint>("skiplines");
+
+    // Moves; the plate is 400 x 300 unless a row says otherwise.
+    row("move to the plate corner, A to E", "G1 X-9.366 Y-2.616 Z0.270 F1500 A0.02406; Infill\n",
+        "G1 X190.634 Y147.384 Z0.270 F1500 E0.02406; Infill\n");
+    row("move without ';' gets itself as comment", "G1 X0 Y0\n", "G1 X200.000 Y150.000;G1 X0 Y0\n");
+    row("two ';' keep only the last comment", "G1 X1; a; b\n", "G1 X201.000; b\n");
+    row("letter twice: first value read, every copy replaced", "G1 X1 X1 X2\n",
+        "G1 X201.000 X201.000 X2;G1 X1 X1 X2\n");
+    row("X without a number goes to the centre", "G1 X Y5; c\n", "G1 X200.000 Y155.000; c\n");
+    row("plate width not a whole number gives no offset", "G1 X1 Y1; c\n", "G1 X1.000 Y151.000; c\n", "400.5");
+    row("extruder value is its number run", "G1 X0 A1.5x2; c\n", "G1 X200.000 E1.50000x2; c\n");
+    row("E counts from the last tool change", "G1 A2.5; c\nM135 T0\nG1 A3; c\n",
+        "G1 E2.50000; c\n" + QByteArray(toolChangeTotals).replace("T0 : 0.00000", "T0 : 2.50000")
+            + "T0\nG1 E0.50000; c\n");
+    row("G92 resets the references", "G1 B2.5; c\nG92 E0\nG1 B3; c\n",
+        "G1 E2.50000; c\n; reset after prime\nG92 E0\nG1 E3.00000; c\n");
+
+    // Tool changes.
+    row("tool change keeps T1 when T1 prints", "M135 T1\n", toolChangeTotals + "T1\n", "400", "151");
+    row("tool change selects T0 when T1 is cold", "M135 T1\n", toolChangeTotals + "T0; set toolhead\n", "400", "150");
+
+    // Lines that pass unchanged.
+    row("comment", "; Chunk 2\n", "; Chunk 2\n");
+    row("comment without a space is no move", ";G1 X5 Bridge\n", ";G1 X5 Bridge\n");
+    row("line without ';'", "M104 S230 T0\n", "M104 S230 T0\n");
+    row("G10 is no move", "G10 X5 A1\n", "G10 X5 A1\n");
+    row("G1 and a tab is no move", "G1\tX5 A1; c\n", "G1\tX5 A1; c\n");
+    row("lower-case axes are not recognised", "G1 x5 y5 a1; c\n", "G1 x5 y5 a1; c\n");
+    row("crlf line ends", "M104 S230 T0\r\n; Chunk 1\r\n", "M104 S230 T0\n; Chunk 1\n");
+    row("non-UTF-8 bytes in comments", "; caf\xE9 \xFF\xFE\nG1 X0; \xC0\xAF\n", "; caf\xE9 \xFF\xFE\nG1 X200.000; \xC0\xAF\n");
+    row("zero byte", QByteArray("M117 a\0b\n", 9), QByteArray("M117 a\0b\n", 9));
+    row("byte-order mark at the start dropped", "\xEF\xBB\xBF; Chunk 1\n", "; Chunk 1\n");
+    row("byte-order mark later kept", "; a\n\xEF\xBB\xBF; b\n", "; a\n\xEF\xBB\xBF; b\n");
+    row("cr at the very end dropped", "; a\n; b\r", "; a\n; b\n");
+    row("last line without a feed", "M104 S1", "M104 S1\n");
+    const QByteArray longLine = "; " + QByteArray(3 << 20, 'x') + '\n';
+    row("line longer than a read block", "; a\n" + longLine + "; b\n", "; a\n" + longLine + "; b\n");
+
+    // Where the body starts and ends.
+    row("start block skipped", "M103\nM104\nM105\n", "M105\n", "400", "210", 2);
+    row("every line skipped", "M103\nM104\n", "", "400", "210", 5);
+    row("end of prime ends the pass unwritten", "M104\n; End of prime\nM105\n", "M104\n");
+    row("end of prime counts among skipped lines", "M104\n; End of prime\nM105\n", "", "400", "210", 3);
+    row("pass ends after M73 P100", "M104\nM73 P100\nM105\n", "M104\nM73 P100\n");
+    row("source line M2006 is filled in the output", "M2006 X1\n", "M2006 X0.000 Y0.000; for Zorpekn\n");
+}
+
+void TestBodyTranslation::body()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(QByteArray, expected);
+    QFETCH(QString, xwidth);
+    QFETCH(QString, e1temp);
+    QFETCH(uint, skiplines);
+
+    ConversionSandbox box;
+    box.useSource(source);
+    converter.xwidth = xwidth;
+    converter.ywidth = QStringLiteral("300");
+    converter.e1temp = e1temp;
+    converter.skiplines = skiplines;
+    box.convertHere();
+    QCOMPARE(ConversionSandbox::bodyOf(testenv::readFile(box.outputPath())), expected);
+}
+
+ZV_TEST_MAIN(TestBodyTranslation)
+#include "tst_bodytranslation.moc"

@@ -1,0 +1,232 @@
+#include "conversionsandbox.h"
+#include "core/progresscodes.h"
+
+#include <QFileInfo>
+
+// A whole job on the worker: the codes it sends, in order, and what it leaves on disk.
+class TestConversionJob : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void emissionOrder_data();
+    void emissionOrder();
+    void progressIsThrottled();
+    void outputNames_data();
+    void outputNames();
+};
+
+namespace {
+
+enum Situation {
+    Normal,
+    CalledOnThisThread,
+    EmptySource,
+    NoConfigFolder,
+    EmptyPath,
+    MissingSource,
+    SourceIsFolder,
+    SourceIsWorkFile,
+    WorkFileThroughLink,
+    WorkFileThroughDotDot,
+    WorkFileOnFullDisk,
+    WorkFileIsFolder,
+    WorkFileGoneBeforeSecondPass,
+    WorkFileUnreadableInSecondPass,
+    OutputIsFolder,
+};
+
+const QByteArray earlierOutput("earlier output\n");
+const QByteArray earlierWork("earlier work\n");
+
+QByteArray withTimeMasked(QByteArray output)
+{
+    const QByteArray label("; Conversion time: ");
+    const int at = output.indexOf(label);
+    if (at >= 0)
+        output.replace(at + label.size(), int(sizeof "yyyy/MM/dd hh:mm:ss") - 1, "<time>");
+    return output;
+}
+
+// Runs `action` on the worker right after the first pass has ended.
+void betweenPasses(QObject &context, std::function<void()> action)
+{
+    QObject::connect(
+        &mythread, &Mythread::pleaseUpdateOutput, &context,
+        [action](int code) {
+            if (code == ProgressCode::SecondPass)
+                action();
+        },
+        Qt::DirectConnection);
+}
+
+} // namespace
+
+void TestConversionJob::emissionOrder_data()
+{
+    QTest::addColumn<int>("situation");
+    QTest::addColumn<QString>("codes");
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<bool>("workFileKept");
+
+    const QByteArray converted = testenv::readFile(testenv::fixturePath("core/shortjob-converted.gcode"));
+    const QByteArray endingOnly("G1 F1200 Z5.000\n; Ending model codes\nM84\n");
+
+    QTest::newRow("normal job") << int(Normal) << "0 1 7 6 0 7 2" << converted << false;
+    QTest::newRow("called on this thread") << int(CalledOnThisThread) << "0 1 7 6 0 7 2" << converted << false;
+    QTest::newRow("empty readable source: ending only") << int(EmptySource) << "0 7 6 0 7 2" << endingOnly << false;
+    QTest::newRow("no configuration folder") << int(NoConfigFolder) << "3" << earlierOutput << false;
+    QTest::newRow("empty source path") << int(EmptyPath) << "4" << earlierOutput << true;
+    QTest::newRow("source deleted") << int(MissingSource) << "4" << earlierOutput << true;
+    QTest::newRow("source is a folder") << int(SourceIsFolder) << "4" << earlierOutput << true;
+    QTest::newRow("source is the work file") << int(SourceIsWorkFile) << "4" << earlierOutput << true;
+    QTest::newRow("work file through a link") << int(WorkFileThroughLink) << "4" << earlierOutput << true;
+    QTest::newRow("work file through ..") << int(WorkFileThroughDotDot) << "4" << earlierOutput << true;
+    QTest::newRow("work file on a full disk") << int(WorkFileOnFullDisk) << "0 1 3" << earlierOutput << false;
+    QTest::newRow("work file cannot be created") << int(WorkFileIsFolder) << "3" << earlierOutput << false;
+    QTest::newRow("work file cannot be reopened") << int(WorkFileGoneBeforeSecondPass) << "0 1 7 6 3" << earlierOutput
+                                                  << false;
+    QTest::newRow("work file fails to read in the second pass")
+        << int(WorkFileUnreadableInSecondPass) << "0 1 7 6 0 3" << earlierOutput << false;
+    QTest::newRow("output cannot be created") << int(OutputIsFolder) << "0 1 7 6 3" << QByteArray() << false;
+}
+
+void TestConversionJob::emissionOrder()
+{
+    QFETCH(int, situation);
+    QFETCH(QString, codes);
+    QFETCH(QByteArray, output);
+    QFETCH(bool, workFileKept);
+
+    ConversionSandbox box;
+    const QByteArray source = testenv::readFile(testenv::fixturePath("core/shortjob.gcode"));
+    box.useSource(situation == EmptySource ? QByteArray() : source);
+    converter.skiplines = 1;
+    converter.outputfile = QStringLiteral("previous");
+    QVERIFY(testenv::writeFile(box.workFile(), earlierWork));
+    if (situation == OutputIsFolder)
+        QVERIFY(QDir().mkpath(box.outputPath()));
+    else
+        QVERIFY(testenv::writeFile(box.outputPath(), earlierOutput));
+
+    QObject hook;
+    switch (Situation(situation)) {
+    case NoConfigFolder:
+        QVERIFY(QDir(box.configFolder()).removeRecursively());
+        break;
+    case EmptyPath:
+        converter.inputfile.clear();
+        break;
+    case MissingSource:
+        converter.inputfile = box.sourcePath(QStringLiteral("gone.gcode"));
+        break;
+    case SourceIsFolder:
+        converter.inputfile = box.home.path() + QStringLiteral("/prints");
+        break;
+    case SourceIsWorkFile:
+        converter.inputfile = box.workFile();
+        break;
+    case WorkFileThroughLink:
+        QVERIFY(QFile::link(box.workFile(), box.sourcePath(QStringLiteral("link.gcode"))));
+        converter.inputfile = box.sourcePath(QStringLiteral("link.gcode"));
+        break;
+    case WorkFileThroughDotDot:
+        converter.inputfile = box.configFolder() + QStringLiteral("../Zelvatrin/TEMP_GCODE");
+        break;
+    case WorkFileOnFullDisk:
+        QVERIFY(QFile::remove(box.workFile()));
+        QVERIFY(QFile::link(QStringLiteral("/dev/full"), box.workFile()));
+        break;
+    case WorkFileIsFolder:
+        QVERIFY(QFile::remove(box.workFile()));
+        QVERIFY(QDir().mkpath(box.workFile()));
+        break;
+    case WorkFileGoneBeforeSecondPass:
+        betweenPasses(hook, [&box] { QFile::remove(box.workFile()) && QDir().mkpath(box.workFile()); });
+        break;
+    case WorkFileUnreadableInSecondPass:
+        // Opens, but every read of it fails.
+        betweenPasses(hook, [&box] { QFile::remove(box.workFile()) && QFile::link("/proc/self/mem", box.workFile()); });
+        break;
+    default:
+        break;
+    }
+
+    QCOMPARE(situation == CalledOnThisThread ? box.convertHere() : box.convertOnWorker(), codes);
+
+    QCOMPARE(withTimeMasked(testenv::readFile(box.outputPath())), output);
+    if (situation == OutputIsFolder)
+        QVERIFY(QFileInfo(box.outputPath()).isDir());
+    if (workFileKept)
+        QCOMPARE(testenv::readFile(box.workFile()), earlierWork);
+    if (codes == QLatin1String("4"))
+        QCOMPARE(converter.outputfile, QStringLiteral("previous"));
+    if (codes.endsWith(QLatin1String(" 2")))
+        QCOMPARE(converter.outputfile, box.outputPath());
+    QCOMPARE(testenv::readFile(box.sourcePath()), situation == EmptySource ? QByteArray() : source);
+    // A failed second pass leaves no half-written file beside the source.
+    QCOMPARE(QDir(box.home.path() + QStringLiteral("/prints")).entryList(QStringList() << "ZV_job.gcode.*"),
+             QStringList());
+}
+
+// Code 1 comes at most once per tenth of a percent and stops before 98 percent; the
+// position it carries is the end of a line.
+void TestConversionJob::progressIsThrottled()
+{
+    ConversionSandbox box;
+    const QByteArray line("M104 S1\n");
+    const int lines = 200000;
+    box.useSource(line.repeated(lines));
+
+    QList<qint64> positions;
+    QObject probe;
+    QObject::connect(
+        &mythread, &Mythread::pleaseUpdateOutput, &probe,
+        [&positions](int code) {
+            if (code == ProgressCode::Position)
+                positions << converter.fileposition.load();
+        },
+        Qt::DirectConnection);
+    box.convertOnWorker();
+
+    const double size = double(line.size()) * lines;
+    QVERIFY(positions.size() > 900 && positions.size() <= 980);
+    // Percentages are held as floats, so 0.1 percent (as float, a hair above) counts as a step.
+    float last = 0;
+    for (qint64 position : positions) {
+        const float percent = float(position * 100 / size);
+        QVERIFY(percent > double(last) + 0.1 && percent < 98);
+        QCOMPARE(position % line.size(), 0);
+        last = percent;
+    }
+}
+
+void TestConversionJob::outputNames_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("output");
+
+    QTest::newRow("beside the source, extension kept") << "prints/vase.g" << "prints/ZV_vase.g";
+    QTest::newRow("prefix added again") << "prints/ZV_vase.gcode" << "prints/ZV_ZV_vase.gcode";
+    QTest::newRow("bare name: the current folder") << "vase.gcode" << "ZV_vase.gcode";
+}
+
+void TestConversionJob::outputNames()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, output);
+
+    ConversionSandbox box;
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(box.home.path()));
+    QVERIFY(testenv::writeFile(source, "M73 P0\n"));
+    converter.inputfile = source;
+    const QString codes = box.convertHere();
+    QDir::setCurrent(previous);
+    QCOMPARE(codes, QStringLiteral("0 7 6 0 7 2"));
+    QCOMPARE(converter.outputfile, output);
+    QVERIFY(testenv::readFile(box.home.path() + '/' + output).startsWith("; Created by"));
+}
+
+ZV_TEST_MAIN(TestConversionJob)
+#include "tst_conversionjob.moc"
