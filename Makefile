@@ -7,7 +7,7 @@ PACKAGES = cmake make g++ qtbase5-dev desktop-file-utils appstream
 PACKAGE_TOOLS = dpkg-dev file
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test install package clean
+.PHONY: all deps configure build run test bench install package clean
 
 all: build
 
@@ -40,6 +40,10 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# Timings and memory of the command-line conversion; bench/README.md explains the table.
+bench: build
+	bench/run-bench.sh $(BUILD_DIR)
 
 # Honours DESTDIR for staged installs: make install DESTDIR="$PWD/stage" PREFIX=/usr
 install: build

@@ -1,0 +1,94 @@
+// Measures what the command-line program cannot show by itself, using the program's own library:
+//   zelvatrin-benchprobe scan FILE [RUNS]   the scan of FILE: median and first run in milliseconds
+//   zelvatrin-benchprobe signals FILE       progress signals of one conversion: all, and position updates
+// Both use the configuration folder of the documents location, like the program does.
+
+#include "analysis/sourcescan.h"
+#include "core/converter.h"
+#include "core/mythread.h"
+#include "core/progresscodes.h"
+#include "profiles/configstartup.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+bool scanAsSelected(const QString &path)
+{
+    converter.reset();
+    converter.inputfile = QFileInfo(path).canonicalFilePath();
+    return scanSourceFile(converter).verdict == ScanVerdict::MakerBot;
+}
+
+int timeScan(const QString &path, int runs)
+{
+    std::vector<double> milliseconds;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        if (!scanAsSelected(path)) {
+            std::fprintf(stderr, "the scan does not offer %s for conversion\n", qPrintable(path));
+            return 1;
+        }
+        milliseconds.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    const double first = milliseconds.front();
+    std::sort(milliseconds.begin(), milliseconds.end());
+    std::printf("%.3f %.3f\n", milliseconds[milliseconds.size() / 2], first);
+    return 0;
+}
+
+int countSignals(const QString &path)
+{
+    if (!scanAsSelected(path)) {
+        std::fprintf(stderr, "the scan does not offer %s for conversion\n", qPrintable(path));
+        return 1;
+    }
+    converter.fanonheight = QStringLiteral("0.6");
+    converter.fanspeed = QStringLiteral("50");
+    converter.bridgefanspeed = QStringLiteral("85");
+    long all = 0;
+    long positions = 0;
+    bool finished = false;
+    QObject::connect(
+        &mythread, &Mythread::pleaseUpdateOutput, &mythread,
+        [&](int code) {
+            ++all;
+            positions += code == ProgressCode::Position;
+            finished = finished || code == ProgressCode::Finished;
+        },
+        Qt::DirectConnection);
+    converter.captureJob();
+    converter.convert();
+    if (!finished) {
+        std::fprintf(stderr, "the conversion of %s did not finish\n", qPrintable(path));
+        return 1;
+    }
+    std::printf("%ld %ld\n", all, positions);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    const QString mode = arguments.value(1);
+    if (arguments.size() < 3 || (mode != QLatin1String("scan") && mode != QLatin1String("signals"))) {
+        std::fprintf(stderr, "usage: %s scan FILE [RUNS] | signals FILE\n", argv[0]);
+        return 2;
+    }
+    if (startConfigFolder(converter).outcome == ConfigStartup::Outcome::Failed) {
+        std::fprintf(stderr, "no configuration folder in the documents location\n");
+        return 1;
+    }
+    if (mode == QLatin1String("scan"))
+        return timeScan(arguments.at(2), std::max(1, arguments.value(3, QStringLiteral("21")).toInt()));
+    return countSignals(arguments.at(2));
+}

@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# Times zelvatrin-cli against two plain copies of the same file and against GPX, and measures
+# its memory, the scan and the progress signals. Prints a table; bench/README.md explains it.
+#   bench/run-bench.sh BUILD_DIR        (ROUNDS=n sets the number of alternating rounds, default 5)
+set -euo pipefail
+shopt -s inherit_errexit
+
+build=${1:?usage: run-bench.sh BUILD_DIR}
+build=$(cd "$build" && pwd)
+rounds=${ROUNDS:-5}
+cli=$build/zelvatrin-cli
+generate=$build/bench/zelvatrin-benchgen
+probe=$build/bench/zelvatrin-benchprobe
+for tool in "$cli" "$generate" "$probe"; do
+    [ -x "$tool" ] || { echo "missing $tool: build first (make bench does)" >&2; exit 1; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/zelvatrin-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+trap 'exit 130' INT TERM
+# A home of its own, so the configuration folder and the work file never touch real documents.
+export HOME=$work/home
+export XDG_CONFIG_HOME=$HOME/.config
+mkdir -p "$HOME/Documents"
+
+need_gb=8
+free_gb=$(df -Pk "$work" | awk 'NR == 2 { print int($4 / 1048576) }')
+if [ "$free_gb" -lt "$need_gb" ]; then
+    echo "only $free_gb GB free in $work; the benchmark needs about $need_gb GB (set TMPDIR elsewhere)" >&2
+    exit 1
+fi
+
+# Tools the benchmark uses but the program does not need; installed only when we may.
+install_package() {
+    [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1 || return 1
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$1" >/dev/null 2>&1 \
+        || { apt-get update -q >/dev/null 2>&1 \
+             && DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$1" >/dev/null 2>&1; }
+}
+command -v gpx >/dev/null 2>&1 || install_package gpx || true
+[ -x /usr/bin/time ] || install_package time || true
+have_gpx=$(command -v gpx >/dev/null 2>&1 && echo yes || echo no)
+have_time=$([ -x /usr/bin/time ] && echo yes || echo no)
+
+now_ns() { date +%s%N; }
+# Milliseconds that a command takes; the disk is synced before, so no earlier write is paid for.
+time_ms() {
+    sync
+    local start end
+    start=$(now_ns)
+    "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; return 1; }
+    end=$(now_ns)
+    echo $(( (end - start) / 1000000 ))
+}
+median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+two_copies() { cp "$1" "$2" && cp "$2" "$3"; }
+peak_kb() {
+    /usr/bin/time -v -o "$work/time.txt" "$cli" --quiet "$1" >/dev/null 2>&1 \
+        || { echo "failed: zelvatrin-cli $1" >&2; return 1; }
+    awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time.txt"
+}
+remove_conversion() { rm -f "$(dirname "$1")/ZV_$(basename "$1")" "$HOME/Documents/Zelvatrin/TEMP_GCODE"; }
+
+echo "Generating inputs in $work ..." >&2
+input=$work/bench200.gcode
+"$generate" "$input" 200 1
+"$cli" --quiet "$input" # first use creates the configuration folder; also warms the caches
+
+echo "Timing $rounds alternating rounds ..." >&2
+conversions=() copies=() gpxs=()
+for _ in $(seq "$rounds"); do
+    conversions+=("$(time_ms "$cli" --quiet "$input")")
+    rm -f "$work/copy1" "$work/copy2"
+    copies+=("$(time_ms two_copies "$input" "$work/copy1" "$work/copy2")")
+    rm -f "$work/copy1" "$work/copy2"
+    if [ "$have_gpx" = yes ]; then
+        rm -f "$work/out.x3g"
+        gpxs+=("$(time_ms gpx -I -g -m r2x "$input" "$work/out.x3g")")
+        rm -f "$work/out.x3g"
+    fi
+done
+conversion_ms=$(median "${conversions[@]}")
+copies_ms=$(median "${copies[@]}")
+gpx_ms=$([ "$have_gpx" = yes ] && median "${gpxs[@]}" || echo "")
+
+echo "Memory, signals and scan ..." >&2
+peak200=$([ "$have_time" = yes ] && peak_kb "$input" || echo "")
+signals200=$("$probe" signals "$input")
+remove_conversion "$input"
+rm -f "$input"
+
+scan_input=$work/bench1000.gcode
+"$generate" "$scan_input" 1000 2
+scan=$("$probe" scan "$scan_input" 21)
+rm -f "$scan_input"
+
+big=$work/bench2000.gcode
+"$generate" "$big" 2000 3
+sync
+start=$(now_ns)
+if [ "$have_time" = yes ]; then peak2000=$(peak_kb "$big"); else "$cli" --quiet "$big"; fi
+big_ms=$(( ($(now_ns) - start) / 1000000 ))
+remove_conversion "$big"
+signals2000=$("$probe" signals "$big")
+remove_conversion "$big"
+rm -f "$big"
+
+# The table: measure, value, target, verdict.
+row() { printf '%-44s %14s   %-16s %s\n' "$@"; }
+verdict() { awk -v v="$1" -v l="$2" 'BEGIN { print (v != "" && v + 0 <= l + 0) ? "met" : "MISSED" }'; }
+verdict_min() { awk -v v="$1" -v l="$2" 'BEGIN { print (v != "" && v + 0 >= l + 0) ? "met" : "MISSED" }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+mbps() { awk -v mb="$1" -v ms="$2" 'BEGIN { printf "%.0f MB/s", mb * 1000 / ms }'; }
+mib() { awk -v kb="$1" 'BEGIN { printf "%.1f", kb / 1024 }'; }
+
+echo
+echo "Zelvatrin benchmark: medians of $rounds alternating rounds, 1 MB = 1,000,000 bytes"
+row "measure" "value" "target" ""
+row "conversion of 200 MB by zelvatrin-cli" "$conversion_ms ms" "" "$(mbps 200 "$conversion_ms")"
+row "two copies of 200 MB (cp, then cp of it)" "$copies_ms ms" "" "$(mbps 400 "$copies_ms")"
+if [ "$have_gpx" = yes ]; then
+    row "GPX of 200 MB (gpx -I -g -m r2x)" "$gpx_ms ms" "" "$(mbps 200 "$gpx_ms")"
+fi
+copy_ratio=$(ratio "$conversion_ms" "$copies_ms")
+row "conversion / two copies" "$copy_ratio" "<= 4 (aim 3)" "$(verdict "$copy_ratio" 4)"
+if [ "$have_gpx" = yes ]; then
+    gpx_ratio=$(ratio "$gpx_ms" "$conversion_ms")
+    row "GPX / conversion" "$gpx_ratio" ">= 10" "$(verdict_min "$gpx_ratio" 10)"
+else
+    row "GPX / conversion" "skipped" ">= 10" "(gpx not installed)"
+fi
+if [ "$have_time" = yes ]; then
+    row "peak memory, 200 MB input" "$(mib "$peak200") MiB" "< 32 MiB" "$(verdict "$(mib "$peak200")" 31.99)"
+    row "peak memory, 2 GB input" "$(mib "$peak2000") MiB" "< 32 MiB" "$(verdict "$(mib "$peak2000")" 31.99)"
+else
+    row "peak memory" "skipped" "< 32 MiB" "(/usr/bin/time not installed)"
+fi
+row "conversion of 2 GB by zelvatrin-cli" "$big_ms ms" "" "$(mbps 2000 "$big_ms")"
+read -r scan_median scan_first <<<"$scan"
+row "scan of 1 GB, chunk 2 early (median of 21)" "$scan_median ms" "< 20 ms" "$(verdict "$scan_median" 19.999)"
+row "scan of 1 GB, first run of the process" "$scan_first ms" "" ""
+read -r all200 positions200 <<<"$signals200"
+read -r all2000 positions2000 <<<"$signals2000"
+row "progress signals, 200 MB (position updates)" "$all200 ($positions200)" "about 1000" "$(verdict "$all200" 1000)"
+row "progress signals, 2 GB (position updates)" "$all2000 ($positions2000)" "about 1000" "$(verdict "$all2000" 1000)"

@@ -1,0 +1,130 @@
+#include "cli/batch.h"
+
+#include "analysis/scantexts.h"
+#include "analysis/sourcescan.h"
+#include "cli/clitexts.h"
+#include "cli/commandline.h"
+#include "cli/report.h"
+#include "core/configfolder.h"
+#include "core/converter.h"
+#include "core/mythread.h"
+#include "core/progresscodes.h"
+#include "profiles/configstartup.h"
+#include "ui/inputcheck.h"
+#include "ui/startupmessages.h"
+#include "ui/windowtexts.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// The codes of one conversion that decide whether its output was written.
+struct Outcome
+{
+    bool finished = false;
+    bool cannotWrite = false;
+    bool sourceUnreadable = false;
+
+    bool converted() const { return finished && !cannotWrite && !sourceUnreadable; }
+};
+
+} // namespace
+
+Batch::Batch(const Commandline &options, Report &report)
+    : options(options)
+    , report(report)
+{
+}
+
+int Batch::run()
+{
+    // The first start-up may create the configuration folder; the profile is looked for after it.
+    report.paragraphs(startupMessages(startConfigFolder(converter)));
+    if (!options.profileFile().isEmpty()
+        && !QFileInfo(configFolderPath() + options.profileFile()).isFile()) {
+        report.usageError(clitexts::missingProfile.arg(options.profileName(), configFolderPath()));
+        return 2;
+    }
+    bool everyFile = true;
+    for (const QString &source : options.files()) {
+        if (!convertFile(source)) {
+            report.notConverted(source);
+            everyFile = false;
+        }
+    }
+    return everyFile ? 0 : 1;
+}
+
+bool Batch::convertFile(const QString &source)
+{
+    startProgram();
+    if (!select(source))
+        return false;
+    if (!convert())
+        return false;
+    report.converted(converter.inputfile, converter.outputfile);
+    return true;
+}
+
+// What a fresh program start holds before it reads its configuration folder: the tool and the
+// acceleration state of an earlier file in this run must not carry over into the next.
+void Batch::startProgram()
+{
+    converter.lasttool = 0;
+    converter.accelstate = 0;
+    report.paragraphs(startupMessages(startConfigFolder(converter)));
+    if (!options.profileFile().isEmpty())
+        converter.loadProfile(options.profileFile());
+}
+
+// The Select button with the file chosen; true when the scan offers it for conversion.
+bool Batch::select(const QString &source)
+{
+    converter.reset();
+    converter.inputfile = QFileInfo(source).canonicalFilePath();
+    const ScanReport scan = scanSourceFile(converter);
+    // A name that leads nowhere is a typing slip, not a choice worth remembering as the last file.
+    if (!converter.inputfile.isEmpty())
+        converter.saveCache(converter.profilename, true);
+    report.paragraphs(scan.paragraphs);
+    return scan.verdict == ScanVerdict::MakerBot;
+}
+
+// The fields as a fresh window holds them after the scan, changed by the options, then the
+// convert button.
+bool Batch::convert()
+{
+    converter.fanonheight = windowtexts::defaultFanOnHeight;
+    converter.fanspeed = windowtexts::defaultFanSpeed;
+    converter.bridgefanspeed = windowtexts::defaultBridgeFanSpeed;
+    options.applyInputs(converter);
+    const QStringList refused = inputNotices(converter);
+    if (!refused.isEmpty()) {
+        report.notices(refused);
+        return false;
+    }
+
+    Outcome outcome;
+    // The conversion runs right here, so its codes arrive while it runs, in order.
+    const QMetaObject::Connection connection = QObject::connect(
+        &mythread, &Mythread::pleaseUpdateOutput, &mythread,
+        [this, &outcome](int code) {
+            report.progress(code, converter.fileposition, converter.filesize);
+            if (code == ProgressCode::Finished)
+                outcome.finished = true;
+            else if (code == ProgressCode::CannotWrite)
+                outcome.cannotWrite = true;
+            else if (code == ProgressCode::SourceUnreadable)
+                outcome.sourceUnreadable = true;
+        },
+        Qt::DirectConnection);
+    converter.captureJob();
+    converter.convert();
+    QObject::disconnect(connection);
+
+    if (outcome.cannotWrite)
+        report.notices({windowtexts::cannotCreateFile});
+    else if (outcome.sourceUnreadable)
+        report.notices({scantexts::cantRead(QFileInfo(converter.job.inputfile).fileName())});
+    return outcome.converted();
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+class Commandline;
+class Report;
+
+// Converts the files of one run one after another, each as one start of the window does with
+// it: start-up, Select with that file, the six inputs, the convert button.
+class Batch
+{
+public:
+    Batch(const Commandline &options, Report &report);
+
+    // 0 when every file was converted, 1 when any was not, 2 when --profile names no profile.
+    int run();
+
+private:
+    bool convertFile(const QString &source);
+    void startProgram();
+    bool select(const QString &source);
+    bool convert();
+
+    const Commandline &options;
+    Report &report;
+};

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+
+// Texts of the command-line program that the window does not have; everything the two share
+// (scan report, notices, start-up messages) comes from the window's and the scan's own texts.
+namespace clitexts {
+
+inline const QString description = QStringLiteral(
+    "Converts G-code that MakerBot Desktop wrote for a Replicator 2 or 2X into RepRap/Marlin "
+    "G-code, exactly as the Zelvatrin window does: each file is scanned and, when it comes from "
+    "MakerBot Desktop, converted into \"ZV_\" + its name in the same folder, framed by the "
+    "current printer profile. Files are converted one after another.\n"
+    "Exit status: 0 when every file was converted, 1 when any was not, 2 for bad usage.");
+
+inline const QString filesName = QStringLiteral("files");
+inline const QString filesDescription = QStringLiteral("The G-code files to convert.");
+inline const QString filesSyntax = QStringLiteral("file...");
+
+inline const QString e0Description =
+    QStringLiteral("Temperature of nozzle E0, 0 to 300 (default: the file's).");
+inline const QString e1Description =
+    QStringLiteral("Temperature of nozzle E1, 0 to 300 (default: the file's).");
+inline const QString bedDescription =
+    QStringLiteral("Temperature of the bed, 0 to 120 (default: the file's).");
+inline const QString fanHeightDescription =
+    QStringLiteral("Height in mm at which the fan goes on, with one decimal (default: 0.6).");
+inline const QString fanSpeedDescription = QStringLiteral("Fan speed in percent, 0 to 100 (default: 50).");
+inline const QString bridgeFanSpeedDescription =
+    QStringLiteral("Fan speed in percent while bridging, 0 to 100 (default: 85).");
+inline const QString profileDescription = QStringLiteral(
+    "Use the stored printer profile <name> for this run; the current profile stays current.");
+inline const QString quietDescription =
+    QStringLiteral("Report only the files that were not converted and why.");
+
+inline const QString degrees = QStringLiteral("degrees");
+inline const QString millimetres = QStringLiteral("mm");
+inline const QString percent = QStringLiteral("percent");
+inline const QString name = QStringLiteral("name");
+
+// %1: the option, %2: the refused value, %3: what the option takes.
+inline const QString refusedValue = QStringLiteral("--%1 \"%2\" is refused: %3");
+inline const QString nozzleRange = QStringLiteral("give a whole number from 0 to 300.");
+inline const QString bedRange = QStringLiteral("give a whole number from 0 to 120.");
+inline const QString heightForm = QStringLiteral("give a height with one decimal, such as 0.6 or 12.5.");
+inline const QString fanRange = QStringLiteral("give a whole number from 0 to 100.");
+inline const QString temperatureEmpty =
+    QStringLiteral("--%1: a temperature cannot be empty (0 leaves the heater off).");
+// %1: the name as given.
+inline const QString unsafeProfile =
+    QStringLiteral("--profile \"%1\": not a profile name (no folder parts or characters file names refuse).");
+// %1: the name as given, %2: the configuration folder.
+inline const QString missingProfile = QStringLiteral("--profile \"%1\": there is no such profile in %2");
+inline const QString noFiles = QStringLiteral("No file given. See --help.");
+
+// %1: the source as given.
+inline const QString notConverted = QStringLiteral("%1: not converted");
+inline const QString calculating = QStringLiteral("Calculating ");
+
+} // namespace clitexts

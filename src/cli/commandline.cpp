@@ -1,0 +1,126 @@
+#include "cli/commandline.h"
+
+#include "cli/clitexts.h"
+#include "core/converter.h"
+#include "profiles/profilefilename.h"
+#include "profiles/profilerules.h"
+#include "ui/inputvalidators.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QValidator>
+#include <memory>
+
+namespace {
+
+struct InputOption
+{
+    const char *name;
+    QString Converter::*field;
+    QValidator *(*validator)(QObject *parent);
+    bool temperature; // the window starts no conversion with an empty temperature
+    const QString &description;
+    const QString &valueName;
+    const QString &accepted;
+};
+
+const InputOption inputOptions[] = {
+    {"e0-temp", &Converter::e0temp, inputvalidators::nozzleTemperature, true,
+     clitexts::e0Description, clitexts::degrees, clitexts::nozzleRange},
+    {"e1-temp", &Converter::e1temp, inputvalidators::nozzleTemperature, true,
+     clitexts::e1Description, clitexts::degrees, clitexts::nozzleRange},
+    {"bed-temp", &Converter::bedtemp, inputvalidators::bedTemperature, true,
+     clitexts::bedDescription, clitexts::degrees, clitexts::bedRange},
+    {"fan-height", &Converter::fanonheight, inputvalidators::fanOnHeight, false,
+     clitexts::fanHeightDescription, clitexts::millimetres, clitexts::heightForm},
+    {"fan-speed", &Converter::fanspeed, inputvalidators::fanSpeed, false,
+     clitexts::fanSpeedDescription, clitexts::percent, clitexts::fanRange},
+    {"bridge-fan-speed", &Converter::bridgefanspeed, inputvalidators::fanSpeed, false,
+     clitexts::bridgeFanSpeedDescription, clitexts::percent, clitexts::fanRange},
+};
+
+// What the field could hold: the window lets every edit stand that its validator does not
+// call invalid, incomplete texts (a bare 5 as a height) included.
+bool fieldCouldHold(const InputOption &option, const QString &value)
+{
+    const std::unique_ptr<QValidator> validator(option.validator(nullptr));
+    QString text = value;
+    int position = text.size();
+    return validator->validate(text, position) != QValidator::Invalid;
+}
+
+} // namespace
+
+Commandline::Outcome Commandline::parse(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(clitexts::description);
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    QVector<QCommandLineOption> inputFlags;
+    for (const InputOption &option : inputOptions) {
+        inputFlags << QCommandLineOption(QString::fromLatin1(option.name), option.description,
+                                         option.valueName);
+        parser.addOption(inputFlags.last());
+    }
+    const QCommandLineOption profileFlag(QStringLiteral("profile"), clitexts::profileDescription,
+                                         clitexts::name);
+    parser.addOption(profileFlag);
+    const QCommandLineOption quietFlag(QStringList{QStringLiteral("q"), QStringLiteral("quiet")},
+                                       clitexts::quietDescription);
+    parser.addOption(quietFlag);
+    parser.addPositionalArgument(clitexts::filesName, clitexts::filesDescription, clitexts::filesSyntax);
+
+    if (!parser.parse(arguments)) {
+        problem = parser.errorText();
+        return Outcome::BadUsage;
+    }
+    if (parser.isSet(help)) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        return Outcome::Finished;
+    }
+    if (parser.isSet(version)) {
+        std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()),
+                    qPrintable(QCoreApplication::applicationVersion()));
+        return Outcome::Finished;
+    }
+
+    for (int i = 0; i < inputFlags.size(); ++i) {
+        const InputOption &option = inputOptions[i];
+        if (!parser.isSet(inputFlags.at(i)))
+            continue;
+        const QString value = parser.value(inputFlags.at(i));
+        if (option.temperature && value.isEmpty()) {
+            problem = clitexts::temperatureEmpty.arg(QLatin1String(option.name));
+            return Outcome::BadUsage;
+        }
+        if (!fieldCouldHold(option, value)) {
+            problem = clitexts::refusedValue.arg(QLatin1String(option.name), value, option.accepted);
+            return Outcome::BadUsage;
+        }
+        inputs.append({option.field, value});
+    }
+
+    if (parser.isSet(profileFlag)) {
+        profileGiven = parser.value(profileFlag);
+        profile = profileFileName(profileGiven);
+        if (profileGiven.isEmpty() || !isSafeProfileName(profile)) {
+            problem = clitexts::unsafeProfile.arg(profileGiven);
+            return Outcome::BadUsage;
+        }
+    }
+    quietRun = parser.isSet(quietFlag);
+    sources = parser.positionalArguments();
+    if (sources.isEmpty()) {
+        problem = clitexts::noFiles;
+        return Outcome::BadUsage;
+    }
+    return Outcome::Run;
+}
+
+void Commandline::applyInputs(Converter &record) const
+{
+    for (const Input &input : inputs)
+        record.*input.field = input.value;
+}

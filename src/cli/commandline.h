@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class Converter;
+
+// The options of one run, checked as the window checks its fields: an input value is taken only
+// where the window's validator lets the field hold it.
+class Commandline
+{
+public:
+    enum class Outcome {
+        Run,      // convert the files
+        Finished, // help or version was shown
+        BadUsage, // error() says why
+    };
+
+    Outcome parse(const QStringList &arguments);
+
+    QString error() const { return problem; }
+    const QStringList &files() const { return sources; }
+    // The profile file name (with ".ini") of --profile, empty for the current profile.
+    QString profileFile() const { return profile; }
+    QString profileName() const { return profileGiven; }
+    bool quiet() const { return quietRun; }
+
+    // Puts the given input values over what the window's fields would hold.
+    void applyInputs(Converter &record) const;
+
+private:
+    struct Input
+    {
+        QString Converter::*field;
+        QString value;
+    };
+
+    QVector<Input> inputs;
+    QStringList sources;
+    QString profile;
+    QString profileGiven;
+    QString problem;
+    bool quietRun = false;
+};

@@ -1,0 +1,110 @@
+#include "cli/report.h"
+
+#include "cli/clitexts.h"
+#include "core/progresscodes.h"
+#include "ui/windowtexts.h"
+
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <cstdio>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#define isatty _isatty
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+constexpr int barWidth = 40;
+
+// The pane takes a paragraph as markup when it looks like markup; its text is what the user reads.
+bool isMarkup(const QString &paragraph)
+{
+    return Qt::mightBeRichText(paragraph);
+}
+
+QString paneText(const QString &paragraph)
+{
+    return isMarkup(paragraph) ? QTextDocumentFragment::fromHtml(paragraph).toPlainText() : paragraph;
+}
+
+} // namespace
+
+Report::Report(bool quiet)
+    : quiet(quiet)
+    , terminal(!quiet && isatty(fileno(stderr)))
+{
+}
+
+void Report::paragraphs(const QStringList &paragraphs)
+{
+    for (const QString &paragraph : paragraphs) {
+        if (!quiet || isMarkup(paragraph))
+            writeLine(paneText(paragraph));
+    }
+}
+
+void Report::notices(const QStringList &paragraphs)
+{
+    for (const QString &paragraph : paragraphs)
+        writeLine(paneText(paragraph));
+}
+
+void Report::usageError(const QString &text)
+{
+    writeLine(text);
+}
+
+void Report::progress(int code, qint64 position, qint64 size)
+{
+    if (!terminal)
+        return;
+    if (code != ProgressCode::Position) {
+        clearBar();
+        return;
+    }
+    if (size <= 0)
+        return;
+    const int percent = int(quint64(position) * 100 / quint64(size));
+    if (percent == barPercent)
+        return;
+    barPercent = percent;
+    barShown = true;
+    const int filled = percent * barWidth / 100;
+    const QString bar = QLatin1Char('\r') + clitexts::calculating + QLatin1Char('[')
+                        + QString(filled, QLatin1Char('#')) + QString(barWidth - filled, QLatin1Char('.'))
+                        + QStringLiteral("] ") + QString::number(percent) + QLatin1Char('%');
+    std::fputs(bar.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+}
+
+void Report::converted(const QString &source, const QString &output)
+{
+    if (!quiet)
+        writeLine(source + windowtexts::finishedArrow + output);
+}
+
+void Report::notConverted(const QString &source)
+{
+    writeLine(clitexts::notConverted.arg(source));
+}
+
+void Report::writeLine(const QString &line)
+{
+    clearBar();
+    std::fputs((line + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+}
+
+void Report::clearBar()
+{
+    if (!barShown)
+        return;
+    const QString blank = QLatin1Char('\r') + QString(barWidth + 20, QLatin1Char(' ')) + QLatin1Char('\r');
+    std::fputs(blank.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+    barShown = false;
+    barPercent = -1;
+}

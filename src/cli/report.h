@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What a run tells the user, on standard error: the paragraphs the window's message pane would
+// show, as the pane shows them but in plain text; a progress bar while a file converts, when
+// standard error is a terminal; and one line per file naming its output.
+class Report
+{
+public:
+    explicit Report(bool quiet);
+
+    // Scan reports and start-up messages. A quiet run keeps only the notices among them.
+    void paragraphs(const QStringList &paragraphs);
+    // Why a file is not converted; shown also in a quiet run.
+    void notices(const QStringList &paragraphs);
+    void usageError(const QString &text);
+
+    void progress(int code, qint64 position, qint64 size);
+    void converted(const QString &source, const QString &output);
+    void notConverted(const QString &source);
+
+private:
+    void writeLine(const QString &line);
+    void clearBar();
+
+    bool quiet;
+    bool terminal;
+    bool barShown = false;
+    int barPercent = -1;
+};

@@ -1,0 +1,25 @@
+#include "profiles/configstartup.h"
+
+#include "core/configfolder.h"
+#include "core/converter.h"
+
+#include <QDir>
+
+ConfigStartup startConfigFolder(Converter &record)
+{
+    ConfigStartup startup;
+    startup.folder = configFolderPath();
+    startup.documents = documentsLocation();
+    // No documents location at all gives no folder path; that counts as a failed creation.
+    if (startup.folder.isEmpty() || !QDir(startup.folder).exists()) {
+        if (startup.folder.isEmpty() || !QDir().mkdir(startup.folder)) {
+            startup.outcome = ConfigStartup::Outcome::Failed;
+            return startup;
+        }
+        startup.outcome = ConfigStartup::Outcome::Created;
+    }
+    record.saveCache(record.profilename, false);
+    record.writeProfile(false);
+    record.loadCache();
+    return startup;
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QStringList>
+
+class Converter;
+
+// Notices for inputs that no conversion is started with: an empty temperature would write
+// heating lines without a value, and a plate width that is not whole would misplace the model.
+// Empty when the record's inputs and profile can be converted.
+QStringList inputNotices(const Converter &record);

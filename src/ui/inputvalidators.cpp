@@ -1,0 +1,41 @@
+#include "ui/inputvalidators.h"
+
+#include "ui/rangevalidator.h"
+
+#include <QRegExp>
+#include <QRegExpValidator>
+
+namespace {
+
+// A height with one decimal; three-digit heights only where an alternative allows them
+// (123.4 and 399.9, not 145.5).
+constexpr char fanOnHeightPattern[] =
+    "([0-3]{1,3}[\\.])([0-9]{1})|([0-9]{1,2}[\\.])([0-9]{1})|([0-9]{1}[\\.])([1-9]{1})|"
+    "([3]{1}[0-9]{1,2}[\\.])([0-9]{1})";
+static_assert(sizeof(fanOnHeightPattern) - 1 == 111, "the fan-on height pattern has changed");
+
+} // namespace
+
+namespace inputvalidators {
+
+QValidator *nozzleTemperature(QObject *parent)
+{
+    return new Rangevalidator(0, 300, parent);
+}
+
+QValidator *bedTemperature(QObject *parent)
+{
+    return new Rangevalidator(0, 120, parent);
+}
+
+QValidator *fanOnHeight(QObject *parent)
+{
+    return new QRegExpValidator(QRegExp(QString::fromLatin1(fanOnHeightPattern)), parent);
+}
+
+QValidator *fanSpeed(QObject *parent)
+{
+    return new Rangevalidator(0, 100, parent);
+}
+
+} // namespace inputvalidators

@@ -1,0 +1,15 @@
+#pragma once
+
+class QObject;
+class QValidator;
+
+// The validators of the main window's six inputs. The command line takes an option value only
+// where the same validator would let the field hold it, so both accept exactly the same texts.
+namespace inputvalidators {
+
+QValidator *nozzleTemperature(QObject *parent); // 0 to 300, one object for E0 and E1
+QValidator *bedTemperature(QObject *parent);    // 0 to 120
+QValidator *fanOnHeight(QObject *parent);       // a height with one decimal
+QValidator *fanSpeed(QObject *parent);          // 0 to 100, one object for both fan speeds
+
+} // namespace inputvalidators

@@ -1,0 +1,279 @@
+#include "testenvironment.h"
+
+#include <QDir>
+#include <QProcess>
+#include <memory>
+
+// The command-line program, run as a user runs it: fresh documents folder, files of our own.
+class TestCli : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void convertsAsTheWindowDoes();
+    void overrides_data();
+    void overrides();
+    void refusedUsage_data();
+    void refusedUsage();
+    void profiles_data();
+    void profiles();
+    void foreignFile_data();
+    void foreignFile();
+    void failureAmongGoodFiles_data();
+    void failureAmongGoodFiles();
+
+private:
+    std::unique_ptr<QTemporaryDir> home;
+    QString documents;
+    QString prints;
+};
+
+namespace {
+
+struct CliRun
+{
+    int exitCode = -1; // -1: it did not start, crashed or did not end
+    QString errors;
+};
+
+CliRun runCli(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(ZV_CLI), arguments);
+    CliRun run;
+    if (process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit)
+        run.exitCode = process.exitCode();
+    run.errors = QString::fromLocal8Bit(process.readAllStandardError());
+    return run;
+}
+
+// The conversion writes its own date and time; everything else is compared byte for byte.
+QByteArray withoutConversionTime(QByteArray gcode)
+{
+    const QByteArray key = "\n; Conversion time: ";
+    const int start = gcode.indexOf(key);
+    if (start >= 0)
+        gcode.remove(start + key.size(), gcode.indexOf('\n', start + 1) - start - key.size());
+    return gcode;
+}
+
+// What the window writes for the same source with its default inputs and profile.
+QByteArray windowOutput()
+{
+    return withoutConversionTime(testenv::readFile(testenv::fixturePath("ui/ZV_twotone.gcode")));
+}
+
+const QString twotone = QStringLiteral("ui/twotone.gcode");
+
+} // namespace
+
+void TestCli::init()
+{
+    home = std::make_unique<QTemporaryDir>();
+    QVERIFY(home->isValid());
+    documents = testenv::freshDocuments(*home);
+    prints = home->path() + "/prints/";
+    QVERIFY(QDir().mkpath(prints));
+    QVERIFY(QFile::copy(testenv::fixturePath(twotone), prints + "twotone.gcode"));
+}
+
+void TestCli::convertsAsTheWindowDoes()
+{
+    const CliRun run = runCli({prints + "twotone.gcode"});
+
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(withoutConversionTime(testenv::readFile(prints + "ZV_twotone.gcode")), windowOutput());
+    // First use: the folder and its files come about as on the window's first start, and the
+    // report reads as the message pane would.
+    const QString folder = documents + "/Zelvatrin/";
+    QCOMPARE(run.errors.split('\n'),
+             QStringList({"For the first time, I created the configuration folder. You can always check.",
+                          "The folder path:", folder, "You selected is  twotone.gcode",
+                          "Left nozzle extrudes  0.412  grams", "Right nozzle extrudes  1.085  grams",
+                          "Thickness : 0.2", "Takes about 1 Hour 2 Mimutes",
+                          prints + "twotone.gcode   ===>  " + prints + "ZV_twotone.gcode", ""}));
+    QCOMPARE(testenv::readFile(folder + "ZV_CACHE"),
+             "Default: Zorpek_3D_Printer.ini\nLastfile: " + QFile::encodeName(prints) + "twotone.gcode");
+    QCOMPARE(QFileInfo(folder + "Zorpek_3D_Printer.ini").size(), 445);
+}
+
+void TestCli::overrides_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("present"); // whole lines of the output
+    QTest::addColumn<QStringList>("absent");
+
+    QTest::newRow("temperatures")
+        << QStringList{"--e0-temp", "215", "--e1-temp", "150", "--bed-temp", "60"}
+        << QStringList{"M190 S60 ; wait for bed reach target temperature",
+                       "M104 T1 S150 ; set extruder target temperature",
+                       "M109 T0 S215 ; wait for extruder reach target temperature",
+                       "T0; set toolhead"} // 150 is too cold for the second nozzle to print
+        << QStringList{"M104 T1 S215 ; set extruder target temperature", "T1"};
+    QTest::newRow("unheated second nozzle")
+        << QStringList{"--e1-temp", "0"}
+        << QStringList{"M104 T1 S0 ; set extruder target temperature"}
+        << QStringList{"T1; Change to different tool", "M109 T1 S0 ; wait for extruder reach target temperature"};
+    QTest::newRow("fan values")
+        << QStringList{"--fan-height", "0.4", "--fan-speed", "100", "--bridge-fan-speed", "20"}
+        << QStringList{"M106 S255; Fan on at this height", "M106 S51; Fan on while bridging"}
+        << QStringList{"M106 S127; Fan on at this height", "M106 S216; Fan on while bridging"};
+    // A bare 5 may stand in the height field while typing, and is converted as it stands.
+    QTest::newRow("height without its decimal")
+        << QStringList{"--fan-height", "5"} << QStringList{"M106 S216; Fan on while bridging"}
+        << QStringList{"M106 S127; Fan on at this height"};
+}
+
+void TestCli::overrides()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, present);
+    QFETCH(QStringList, absent);
+
+    const CliRun run = runCli(options << prints + "twotone.gcode");
+
+    QCOMPARE(run.exitCode, 0);
+    const QStringList lines = QString::fromLocal8Bit(testenv::readFile(prints + "ZV_twotone.gcode")).split('\n');
+    for (const QString &line : present)
+        QVERIFY2(lines.contains(line), qPrintable(line));
+    for (const QString &line : absent)
+        QVERIFY2(!lines.contains(line), qPrintable(line));
+}
+
+void TestCli::refusedUsage_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("says");
+
+    QTest::newRow("nozzle above 300") << QStringList{"--e0-temp", "301"} << "--e0-temp \"301\" is refused";
+    QTest::newRow("bed above 120") << QStringList{"--bed-temp", "121"} << "--bed-temp \"121\" is refused";
+    QTest::newRow("minus sign") << QStringList{"--fan-speed", "-1"} << "--fan-speed \"-1\" is refused";
+    QTest::newRow("fan above 100") << QStringList{"--bridge-fan-speed", "101"} << "--bridge-fan-speed \"101\"";
+    QTest::newRow("second decimal") << QStringList{"--fan-height", "1.25"} << "--fan-height \"1.25\"";
+    QTest::newRow("height the pattern has no room for") << QStringList{"--fan-height", "250"} << "\"250\"";
+    QTest::newRow("empty temperature") << QStringList{"--e1-temp", ""} << "--e1-temp: a temperature cannot be empty";
+    QTest::newRow("unknown option") << QStringList{"--e2-temp", "200"} << "e2-temp";
+    QTest::newRow("profile outside the folder") << QStringList{"--profile", "../x"} << "--profile \"../x\"";
+    QTest::newRow("no file") << QStringList{"--quiet"} << "No file given.";
+}
+
+void TestCli::refusedUsage()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, says);
+
+    if (options != QStringList{"--quiet"})
+        options << prints + "twotone.gcode";
+    const CliRun run = runCli(options);
+
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.errors.contains(says), qPrintable(run.errors));
+    // Refused before anything is touched: no folder made, nothing converted.
+    QVERIFY(!QFile::exists(documents + "/Zelvatrin"));
+    QVERIFY(!QFile::exists(prints + "ZV_twotone.gcode"));
+}
+
+void TestCli::profiles_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("firstMove"); // empty: no output expected
+
+    QTest::newRow("current profile") << QStringList{} << 0 << "G1 X115.000 Y90.000 Z0.200 F9000; Travel Move ";
+    QTest::newRow("named profile") << QStringList{"--profile", "Wide"} << 0
+                                   << "G1 X140.000 Y90.000 Z0.200 F9000; Travel Move ";
+    QTest::newRow("named with its suffix") << QStringList{"--profile", "Wide.ini"} << 0
+                                           << "G1 X140.000 Y90.000 Z0.200 F9000; Travel Move ";
+    QTest::newRow("missing profile") << QStringList{"--profile", "Gone"} << 2 << QString();
+}
+
+void TestCli::profiles()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, exitCode);
+    QFETCH(QString, firstMove);
+
+    const QString folder = documents + "/Zelvatrin/";
+    QVERIFY(QDir().mkdir(folder));
+    QVERIFY(testenv::writeFile(folder + "ZV_CACHE", "Default: Narrow.ini\nLastfile: "));
+    QVERIFY(testenv::writeFile(folder + "Narrow.ini", "Xwidth:250\nYwidth:200\n\nStart.gcode\nG28 ; narrow\n"
+                                                      "\nEnd.gcode\nM84\n"));
+    QVERIFY(testenv::writeFile(folder + "Wide.ini", "Xwidth:300\nYwidth:200\n\nStart.gcode\nG28 ; wide\n"
+                                                    "\nEnd.gcode\nM84\n"));
+
+    const CliRun run = runCli(options << prints + "twotone.gcode");
+
+    QCOMPARE(run.exitCode, exitCode);
+    const QStringList lines = QString::fromLocal8Bit(testenv::readFile(prints + "ZV_twotone.gcode")).split('\n');
+    QCOMPARE(QFile::exists(prints + "ZV_twotone.gcode"), !firstMove.isEmpty());
+    if (!firstMove.isEmpty()) {
+        QVERIFY2(lines.contains(firstMove), qPrintable(firstMove));
+        QVERIFY(lines.contains(options.contains("--profile") ? "G28 ; wide" : "G28 ; narrow"));
+    }
+    // The profile of a run does not become the current one.
+    QVERIFY(testenv::readFile(folder + "ZV_CACHE").startsWith("Default: Narrow.ini\n"));
+}
+
+void TestCli::foreignFile_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("fullReport");
+
+    QTest::newRow("reported") << QStringList{} << true;
+    QTest::newRow("quiet") << QStringList{"--quiet"} << false;
+}
+
+void TestCli::foreignFile()
+{
+    QFETCH(QStringList, options);
+    QFETCH(bool, fullReport);
+    QVERIFY(QFile::copy(testenv::fixturePath("ui/foreign.gcode"), prints + "foreign.gcode"));
+
+    const CliRun run = runCli(options << prints + "foreign.gcode");
+
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(!QFile::exists(prints + "ZV_foreign.gcode"));
+    QVERIFY(!QFile::exists(documents + "/Zelvatrin/TEMP_GCODE"));
+    QCOMPARE(run.errors.contains("You selected is  foreign.gcode"), fullReport);
+    QVERIFY(run.errors.endsWith("I guess it's not from MakerBot Desktop.\n"
+                                "Maybe, can be used directly in the ramp1.4 suite.\n"
+                                + prints + "foreign.gcode: not converted\n"));
+}
+
+void TestCli::failureAmongGoodFiles_data()
+{
+    QTest::addColumn<QString>("bad");
+    QTest::addColumn<QString>("notice");
+
+    QTest::newRow("missing file") << "missing.gcode" << "I can't find the chosen file.";
+    QTest::newRow("folder named like a source") << "folder.gcode" << "I can't read the file folder.gcode.";
+    QTest::newRow("output cannot be written")
+        << "blocked.gcode"
+        << "I can't create a file, I don't know what's going on. Please check your computer or restart it.";
+}
+
+void TestCli::failureAmongGoodFiles()
+{
+    QFETCH(QString, bad);
+    QFETCH(QString, notice);
+    QVERIFY(QFile::rename(prints + "twotone.gcode", prints + "first.gcode"));
+    QVERIFY(QFile::copy(testenv::fixturePath(twotone), prints + "last.gcode"));
+    QVERIFY(QFile::copy(testenv::fixturePath(twotone), prints + "blocked.gcode"));
+    QVERIFY(QDir().mkdir(prints + "folder.gcode"));
+    // A folder where the output of "blocked.gcode" would go.
+    QVERIFY(QDir().mkdir(prints + "ZV_blocked.gcode"));
+
+    const CliRun run = runCli({prints + "first.gcode", prints + bad, prints + "last.gcode"});
+
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(withoutConversionTime(testenv::readFile(prints + "ZV_first.gcode")), windowOutput());
+    QCOMPARE(withoutConversionTime(testenv::readFile(prints + "ZV_last.gcode")), windowOutput());
+    QVERIFY(QFileInfo(prints + "ZV_blocked.gcode").isDir());
+    QVERIFY2(run.errors.contains(notice + "\n" + prints + bad + ": not converted\n"), qPrintable(run.errors));
+    QVERIFY(run.errors.endsWith(prints + "last.gcode   ===>  " + prints + "ZV_last.gcode\n"));
+}
+
+ZV_TEST_MAIN(TestCli)
+#include "tst_cli.moc"
