@@ -62,23 +62,23 @@ void Report::progress(int code, qint64 position, qint64 size)
 {
     if (!terminal)
         return;
-    if (code != ProgressCode::Position) {
-        clearBar();
-        return;
+    switch (code) {
+    case ProgressCode::Position:
+        if (size > 0)
+            showBar(int(quint64(position) * 100 / quint64(size)));
+        break;
+    case ProgressCode::PassDone:
+        // The end of the first pass fills the bar; the second pass ends the file.
+        if (!creating)
+            showBar(100);
+        break;
+    case ProgressCode::SecondPass:
+        creating = true;
+        showProgressLine(windowtexts::creating);
+        break;
+    default:
+        break;
     }
-    if (size <= 0)
-        return;
-    const int percent = int(quint64(position) * 100 / quint64(size));
-    if (percent == barPercent)
-        return;
-    barPercent = percent;
-    barShown = true;
-    const int filled = percent * barWidth / 100;
-    const QString bar = QLatin1Char('\r') + clitexts::calculating + QLatin1Char('[')
-                        + QString(filled, QLatin1Char('#')) + QString(barWidth - filled, QLatin1Char('.'))
-                        + QStringLiteral("] ") + QString::number(percent) + QLatin1Char('%');
-    std::fputs(bar.toLocal8Bit().constData(), stderr);
-    std::fflush(stderr);
 }
 
 void Report::converted(const QString &source, const QString &output)
@@ -98,13 +98,32 @@ void Report::writeLine(const QString &line)
     std::fputs((line + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
 }
 
+void Report::showBar(int percent)
+{
+    const int filled = percent * barWidth / 100;
+    showProgressLine(clitexts::calculating + QLatin1Char('[') + QString(filled, QLatin1Char('#'))
+                     + QString(barWidth - filled, QLatin1Char('.')) + QStringLiteral("] ")
+                     + QString::number(percent) + QLatin1Char('%'));
+}
+
+// Drawn over the line it replaces, at the start of the terminal's current line.
+void Report::showProgressLine(const QString &text)
+{
+    if (text == progressLine)
+        return;
+    const QString line = QLatin1Char('\r') + text.leftJustified(progressLine.size());
+    std::fputs(line.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+    progressLine = text;
+}
+
 void Report::clearBar()
 {
-    if (!barShown)
+    if (progressLine.isEmpty())
         return;
-    const QString blank = QLatin1Char('\r') + QString(barWidth + 20, QLatin1Char(' ')) + QLatin1Char('\r');
+    const QString blank = QLatin1Char('\r') + QString(progressLine.size(), QLatin1Char(' ')) + QLatin1Char('\r');
     std::fputs(blank.toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
-    barShown = false;
-    barPercent = -1;
+    progressLine.clear();
+    creating = false;
 }

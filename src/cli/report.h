@@ -23,10 +23,12 @@ public:
 
 private:
     void writeLine(const QString &line);
+    void showBar(int percent);
+    void showProgressLine(const QString &text);
     void clearBar();
 
     bool quiet;
     bool terminal;
-    bool barShown = false;
-    int barPercent = -1;
+    QString progressLine; // what stands on the terminal's last line, empty when nothing
+    bool creating = false; // the second pass of the file is running
 };
