@@ -10,6 +10,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QValidator>
+#include <cstdio>
 #include <memory>
 
 namespace {

@@ -10,8 +10,6 @@
 
 #ifdef Q_OS_WIN
 #include <io.h>
-#define isatty _isatty
-#define fileno _fileno
 #else
 #include <unistd.h>
 #endif
@@ -19,6 +17,15 @@
 namespace {
 
 constexpr int barWidth = 40;
+
+bool standardErrorIsTerminal()
+{
+#ifdef Q_OS_WIN
+    return _isatty(_fileno(stderr));
+#else
+    return isatty(fileno(stderr));
+#endif
+}
 
 // The pane takes a paragraph as markup when it looks like markup; its text is what the user reads.
 bool isMarkup(const QString &paragraph)
@@ -35,7 +42,7 @@ QString paneText(const QString &paragraph)
 
 Report::Report(bool quiet)
     : quiet(quiet)
-    , terminal(!quiet && isatty(fileno(stderr)))
+    , terminal(!quiet && standardErrorIsTerminal())
 {
 }
 
