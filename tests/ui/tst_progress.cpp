@@ -63,9 +63,9 @@ void TestProgress::cleanup()
     delete home;
 }
 
-// Steps, separated by blanks: "start" clicks the convert button; "p<N>" sends code 1 at N
-// percent of the source; "c<N>" sends code N; "size<N>" sets the file size; "out=<path>"
-// sets the output path.
+// Steps, separated by blanks: "start" clicks the convert button; "show" offers it again as a
+// scan with the MakerBot verdict does; "p<N>" sends code 1 at N percent of the source; "c<N>"
+// sends code N; "size<N>" sets the file size; "out=<path>" sets the output path.
 void TestProgress::run(const QString &steps)
 {
     for (const QString &step : steps.split(' ', Qt::SkipEmptyParts)) {
@@ -75,6 +75,9 @@ void TestProgress::run(const QString &steps)
             // What the real worker left is replaced by the story of this row.
             converter.outputfile = output;
             converter.filesize = sourceSize;
+        } else if (step == "show") {
+            widget<QPushButton>("Switch_Btn")->setEnabled(true);
+            widget<QPushButton>("Switch_Btn")->show();
         } else if (step.startsWith("p")) {
             converter.fileposition = step.mid(1).toLongLong() * converter.filesize / 100;
             window->UpdateMsg(1);
@@ -122,6 +125,10 @@ void TestProgress::codeSequence_data()
     QTest::newRow("source cannot be read")
         << "start c4" << "Calculating ........ \nI can't read the file vase.gcode." << 0
         << "on hidden";
+    QTest::newRow("source unreadable halfway, then another conversion")
+        << "start p42 c4 show start p5"
+        << "Calculating ........ 42%\nI can't read the file vase.gcode.\nCalculating ........ 5%"
+        << 2 << "off off";
     QTest::newRow("no first pass, no earlier output")
         << "start out= c7 c6 c7 c2"
         << "Calculating ......100%\nCreating .....100%\nvase.gcode   ===>  " << 0 << "on on";
