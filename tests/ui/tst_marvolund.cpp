@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegExpValidator>
 #include <QTextBrowser>
 
 namespace {
@@ -15,16 +14,23 @@ namespace {
 // What a scan writes into the record, as text.
 QStringList scanRecord()
 {
-    return {converter.inputfile,      converter.e0temp,         converter.e1temp,
-            converter.bedtemp,        converter.leftextrusion,  converter.rightextrusion,
-            converter.thickness,      converter.printtime,      QString::number(converter.skiplines),
-            QString::number(converter.lasttool), QString::number(double(converter.minmodely))};
+    return {converter.inputfile,
+            converter.e0temp,
+            converter.e1temp,
+            converter.bedtemp,
+            converter.leftextrusion,
+            converter.rightextrusion,
+            converter.thickness,
+            converter.printtime,
+            QString::number(converter.skiplines),
+            QString::number(converter.lasttool),
+            QString::number(double(converter.minmodely))};
 }
 
 } // namespace
 
 // The main window: its look after start-up, what the fields accept, when the convert button
-// refuses to start, and what choosing a file does to it.
+// starts and when it refuses, what choosing a file does, and that closing it ends the program.
 class TestMarvolund : public QObject
 {
     Q_OBJECT
