@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QDialog>
-#include <QString>
+#include <QStringList>
 #include <QTextCursor>
 #include <functional>
 
