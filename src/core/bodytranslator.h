@@ -2,11 +2,13 @@
 
 #include "core/accelerationstep.h"
 #include "core/fanswitch.h"
+#include "core/linebuffer.h"
 #include "core/modelextent.h"
 
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <string>
 #include <string_view>
 
 class GcodeWriter;
@@ -32,8 +34,20 @@ public:
     float lastZ() const { return currentZ; }
 
 private:
-    bool findWord(char letter, bool numberRunOnly, std::string_view &valueText) const;
-    void replaceWord(char letter, std::string_view valueText, char newLetter, double value, int decimals);
+    struct Word
+    {
+        size_t at;  // the letter
+        size_t end; // just past its value text
+        char newLetter;
+        double value;
+        int decimals;
+    };
+
+    bool moveInOnePass(std::string_view command, std::string_view comment, GcodeWriter &out);
+    void moveWordByWord(std::string_view command, std::string_view comment, GcodeWriter &out);
+    void zWord(std::string_view zText, GcodeWriter &out);
+    bool findWord(char letter, bool numberRunOnly, size_t &at, std::string_view &valueText) const;
+    void replaceWord(size_t at, size_t length, char newLetter, double value, int decimals);
     void planeWord(char letter, qint32 offset, AxisRange &range);
     void extruderWord(char letter, float reference, float &current);
 
@@ -48,9 +62,11 @@ private:
     float currentZ = 0;
 
     // Scratch space kept across lines, so a line costs no allocation.
-    QByteArray command;
-    QByteArray rebuilt;
-    QByteArray needle;
-    QByteArray replacement;
-    QByteArray result;
+    std::string working; // the command as rewritten so far
+    std::string rebuilt;
+    std::string needle;
+    std::string lastZText;
+    float lastZValue = 0;
+    QByteArray word;
+    LineBuffer result;
 };

@@ -66,7 +66,6 @@ constexpr std::string_view primeNote = " F1800; prime";
 constexpr std::string_view extrusionAmount = "; The amount of extrusion : ";
 constexpr std::string_view t0Amount = "; T0 : ";
 constexpr std::string_view t1Amount = "; T1 : ";
-constexpr std::string_view toolLineBreak = "\n";
 constexpr std::string_view defaultTool = "\nT0; set toolhead";
 constexpr std::string_view resetAfterPrime = "; reset after prime";
 constexpr std::string_view bareExtrusionReset = "G92 E0";

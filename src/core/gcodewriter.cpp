@@ -6,47 +6,22 @@
 
 GcodeWriter::GcodeWriter(QIODevice &device, int blockSize)
     : device(device)
-    , blockSize(blockSize)
+    , buffer(size_t(blockSize))
+    , directSize(size_t(blockSize) / 4)
 {
-    // Room for one block plus the longest number or word that can cross its end.
-    buffer.reserve(blockSize + 64);
-}
-
-void GcodeWriter::write(std::string_view bytes)
-{
-    if (buffer.size() + qsizetype(bytes.size()) > blockSize) {
-        flush();
-        // A run as large as a block goes straight to the device.
-        if (qsizetype(bytes.size()) >= blockSize) {
-            writeToDevice(bytes.data(), qint64(bytes.size()));
-            return;
-        }
-    }
-    buffer.append(bytes.data(), int(bytes.size()));
-}
-
-void GcodeWriter::put(char c)
-{
-    buffer.append(c);
-    flushIfFull();
-}
-
-void GcodeWriter::writeLine(std::string_view line)
-{
-    write(line);
-    put('\n');
 }
 
 void GcodeWriter::writeFixed(double v, int decimals)
 {
-    appendFixed(buffer, v, decimals);
-    flushIfFull();
+    numberText.truncate(0);
+    appendFixed(numberText, v, decimals);
+    write(std::string_view(numberText.constData(), size_t(numberText.size())));
 }
 
 void GcodeWriter::writeUnsigned(quint32 v)
 {
-    buffer.append(QByteArray::number(v));
-    flushIfFull();
+    numberText.setNum(v);
+    write(std::string_view(numberText.constData(), size_t(numberText.size())));
 }
 
 void GcodeWriter::writeText(const QString &text)
@@ -57,17 +32,23 @@ void GcodeWriter::writeText(const QString &text)
 
 bool GcodeWriter::flush()
 {
-    if (!buffer.isEmpty()) {
-        writeToDevice(buffer.constData(), buffer.size());
-        buffer.truncate(0);
+    if (used > 0) {
+        writeToDevice(buffer.data(), qint64(used));
+        used = 0;
     }
     return !hasFailed;
 }
 
-void GcodeWriter::flushIfFull()
+// What does not fit: the buffer goes out first; a large piece goes straight on.
+void GcodeWriter::writeLarge(std::string_view bytes)
 {
-    if (buffer.size() >= blockSize)
-        flush();
+    flush();
+    if (bytes.size() >= directSize) {
+        writeToDevice(bytes.data(), qint64(bytes.size()));
+        return;
+    }
+    std::memcpy(buffer.data(), bytes.data(), bytes.size());
+    used = bytes.size();
 }
 
 void GcodeWriter::writeToDevice(const char *data, qint64 size)

@@ -3,7 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstring>
 #include <string_view>
+#include <vector>
 
 class QIODevice;
 
@@ -17,10 +19,27 @@ public:
 
     explicit GcodeWriter(QIODevice &device, int blockSize = defaultBlockSize);
 
-    void write(std::string_view bytes);
-    void put(char c);
-    void writeLine(std::string_view line);
-    // Appends v with `decimals` decimals, as QString::number(v, 'f', decimals) writes it.
+    void write(std::string_view bytes)
+    {
+        if (used + bytes.size() > buffer.size() || bytes.size() >= directSize)
+            writeLarge(bytes);
+        else {
+            std::memcpy(buffer.data() + used, bytes.data(), bytes.size());
+            used += bytes.size();
+        }
+    }
+    void put(char c)
+    {
+        if (used == buffer.size())
+            flush();
+        buffer[used++] = c;
+    }
+    void writeLine(std::string_view line)
+    {
+        write(line);
+        put('\n');
+    }
+    // v with `decimals` decimals, as QString::number(v, 'f', decimals) writes it.
     void writeFixed(double v, int decimals);
     void writeUnsigned(quint32 v);
     // A record text in the system's 8-bit encoding, as a text stream with no codec writes it.
@@ -32,12 +51,14 @@ public:
     QString errorString() const { return firstError; }
 
 private:
-    void flushIfFull();
+    void writeLarge(std::string_view bytes);
     void writeToDevice(const char *data, qint64 size);
 
     QIODevice &device;
-    const int blockSize;
-    QByteArray buffer;
+    std::vector<char> buffer;
+    const size_t directSize; // pieces this large skip the buffer
+    size_t used = 0;
+    QByteArray numberText;
     bool hasFailed = false;
     QString firstError;
 };

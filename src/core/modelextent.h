@@ -4,7 +4,17 @@
 // first value of exactly 0 leaves it open and the next value sets both ends again.
 struct AxisRange
 {
-    void include(float v);
+    void include(float v)
+    {
+        if (minimum == 0 && maximum == 0) {
+            minimum = maximum = v;
+            return;
+        }
+        if (v > maximum)
+            maximum = v;
+        if (v < minimum)
+            minimum = v;
+    }
 
     float minimum = 0;
     float maximum = 0;

@@ -1,5 +1,7 @@
 #include "conversionsandbox.h"
 
+#include <QRandomGenerator>
+
 // Source lines and what the body of the output makes of them.
 class TestBodyTranslation : public QObject
 {
@@ -8,6 +10,7 @@ class TestBodyTranslation : public QObject
 private slots:
     void body_data();
     void body();
+    void movesMatchTheTextRules();
 };
 
 namespace {
@@ -16,6 +19,30 @@ void row(const char *name, const QByteArray &source, const QByteArray &expected,
          const QString &e1temp = "210", uint skiplines = 0)
 {
     QTest::newRow(name) << source << expected << xwidth << e1temp << skiplines;
+}
+
+// The move rule written plainly on QString, as the rule reads, for lines without tool changes
+// (references 0) on a 400 x 300 plate.
+QString textRuleMove(const QString &line)
+{
+    QString command = line.section(QLatin1Char(';'), 0, 0);
+    const QString comment = line.contains(QLatin1Char(';')) ? line.section(QLatin1Char(';'), -1) : line;
+    const int halfPlate[2] = {200, 150};
+    for (QChar letter : QStringLiteral("XYZAB")) {
+        if (!command.contains(letter))
+            continue;
+        const QString after = command.mid(command.indexOf(letter) + 1);
+        const bool extruder = letter == QLatin1Char('A') || letter == QLatin1Char('B');
+        const QString text = extruder ? Converter::extractNumber(after) : after.section(QLatin1Char(' '), 0, 0);
+        const float value = text.toFloat();
+        if (letter == QLatin1Char('X') || letter == QLatin1Char('Y')) {
+            const float plate = halfPlate[letter == QLatin1Char('Y')] + value;
+            command.replace(letter + text, letter + QString::number(plate, 'f', 3));
+        } else if (extruder) {
+            command.replace(letter + text, QLatin1Char('E') + QString::number(double(value) - 0.0, 'f', 5));
+        }
+    }
+    return command + QLatin1Char(';') + comment;
 }
 
 const QByteArray toolChangeTotals("; The amount of extrusion : \n"
@@ -43,6 +70,9 @@ void TestBodyTranslation::body_data()
     row("X without a number goes to the centre", "G1 X Y5; c\n", "G1 X200.000 Y155.000; c\n");
     row("plate width not a whole number gives no offset", "G1 X1 Y1; c\n", "G1 X1.000 Y151.000; c\n", "400.5");
     row("extruder value is its number run", "G1 X0 A1.5x2; c\n", "G1 X200.000 E1.50000x2; c\n");
+    row("extruder run apart from its letter is read, not replaced", "G1 A 1.5; c\nM135 T0\n",
+        "G1 A 1.5; c\n" + QByteArray(toolChangeTotals).replace("T0 : 0.00000", "T0 : 1.50000") + "T0\n");
+    row("a word inside another's value is read as that one left it", "G1 Y5X3 Z0.2; c\n", "G1 Y150.000 Z0.2; c\n");
     row("E counts from the last tool change", "G1 A2.5; c\nM135 T0\nG1 A3; c\n",
         "G1 E2.50000; c\n" + QByteArray(toolChangeTotals).replace("T0 : 0.00000", "T0 : 2.50000")
             + "T0\nG1 E0.50000; c\n");
@@ -93,6 +123,38 @@ void TestBodyTranslation::body()
     converter.ywidth = QStringLiteral("300");
     converter.e1temp = e1temp;
     converter.skiplines = skiplines;
+    box.convertHere();
+    QCOMPARE(ConversionSandbox::bodyOf(testenv::readFile(box.outputPath())), expected);
+}
+
+// Random moves, odd ones among them (words twice, glued, empty, apart from their number, axes
+// inside values), come out as the plain text rules make them.
+void TestBodyTranslation::movesMatchTheTextRules()
+{
+    const QStringList words = {"X-9.366", "X12", "X", "Y-2.616", "Y0.5", "Z0.270", "Z", "A0.02406", "A-1.5",
+                               "A", "A 2", "B3.25", "B1-2", "F1500", "E7", "X1.5Y2", "Y3X4", "ZA1", "X0.0625",
+                               "Y-0.0005", "A1e2", "X1.5.5", "BX2", "AY", "Z1X2"};
+    const QStringList comments = {"", "; Infill", ";", "; a; b", "; X5 A1"};
+    QRandomGenerator random(2006);
+    QByteArray source;
+    QByteArray expected;
+    for (int i = 0; i < 3000; ++i) {
+        QString line = QStringLiteral("G1");
+        const int count = 1 + random.bounded(5);
+        for (int w = 0; w < count; ++w)
+            line += (random.bounded(6) == 0 ? "" : " ") + words[random.bounded(words.size())];
+        line += comments[random.bounded(comments.size())];
+        if (!line.startsWith(QLatin1String("G1 ")))
+            line.insert(2, QLatin1Char(' '));
+        source += line.toLatin1() + '\n';
+        expected += textRuleMove(line).toLatin1() + '\n';
+    }
+
+    ConversionSandbox box;
+    box.useSource(source);
+    converter.xwidth = QStringLiteral("400");
+    converter.ywidth = QStringLiteral("300");
+    converter.fanonheight = QStringLiteral("1e30"); // no fan lines
     box.convertHere();
     QCOMPARE(ConversionSandbox::bodyOf(testenv::readFile(box.outputPath())), expected);
 }
