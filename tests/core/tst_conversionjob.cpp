@@ -26,6 +26,7 @@ enum Situation {
     EmptyPath,
     MissingSource,
     SourceIsFolder,
+    SourceFailsToRead,
     SourceIsWorkFile,
     WorkFileThroughLink,
     WorkFileThroughDotDot,
@@ -79,6 +80,7 @@ void TestConversionJob::emissionOrder_data()
     QTest::newRow("empty source path") << int(EmptyPath) << "4" << earlierOutput << true;
     QTest::newRow("source deleted") << int(MissingSource) << "4" << earlierOutput << true;
     QTest::newRow("source is a folder") << int(SourceIsFolder) << "4" << earlierOutput << true;
+    QTest::newRow("source fails to read") << int(SourceFailsToRead) << "0 4" << earlierOutput << false;
     QTest::newRow("source is the work file") << int(SourceIsWorkFile) << "4" << earlierOutput << true;
     QTest::newRow("work file through a link") << int(WorkFileThroughLink) << "4" << earlierOutput << true;
     QTest::newRow("work file through ..") << int(WorkFileThroughDotDot) << "4" << earlierOutput << true;
@@ -123,6 +125,11 @@ void TestConversionJob::emissionOrder()
     case SourceIsFolder:
         converter.inputfile = box.home.path() + QStringLiteral("/prints");
         break;
+    case SourceFailsToRead:
+        // Opens, but every read of it fails.
+        QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), box.sourcePath(QStringLiteral("mem.gcode"))));
+        converter.inputfile = box.sourcePath(QStringLiteral("mem.gcode"));
+        break;
     case SourceIsWorkFile:
         converter.inputfile = box.workFile();
         break;
@@ -146,7 +153,9 @@ void TestConversionJob::emissionOrder()
         break;
     case WorkFileUnreadableInSecondPass:
         // Opens, but every read of it fails.
-        betweenPasses(hook, [&box] { QFile::remove(box.workFile()) && QFile::link("/proc/self/mem", box.workFile()); });
+        betweenPasses(hook, [&box] {
+            QFile::remove(box.workFile()) && QFile::link(QStringLiteral("/proc/self/mem"), box.workFile());
+        });
         break;
     default:
         break;
