@@ -1,7 +1,7 @@
 #include "core/accelerationstep.h"
 
 #include "core/gcodetexts.h"
-#include "core/linetests.h"
+#include "core/gcodeline.h"
 
 AccelerationStep::AccelerationStep(quint8 &state)
     : state(state)
@@ -10,20 +10,20 @@ AccelerationStep::AccelerationStep(quint8 &state)
 
 std::string_view AccelerationStep::apply(std::string_view line)
 {
-    if (contains(line, gcodetext::restart)) {
+    if (gcodeline::contains(line, gcodetext::restart)) {
         state = Restarted;
         return {};
     }
-    if (contains(line, gcodetext::retract) && (state & Decided)) {
+    if (gcodeline::contains(line, gcodetext::retract) && (state & Decided)) {
         state = RetractReset;
         return gcodetext::accelerationResetAtRetract;
     }
     if (state & Restarted) {
         // The first move after a restart decides the acceleration.
         state = Decided;
-        if (contains(line, gcodetext::inset))
+        if (gcodeline::contains(line, gcodetext::inset))
             return gcodetext::accelerationNewForInset;
-        if (contains(line, gcodetext::infill))
+        if (gcodeline::contains(line, gcodetext::infill))
             return gcodetext::accelerationResetForInfill;
     }
     return {};

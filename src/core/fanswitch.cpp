@@ -3,7 +3,7 @@
 #include "core/gcodetexts.h"
 #include "core/gcodewriter.h"
 #include "core/jobnumbers.h"
-#include "core/linetests.h"
+#include "core/gcodeline.h"
 
 FanSwitch::FanSwitch(const JobNumbers &numbers)
     : numbers(numbers)
@@ -20,7 +20,7 @@ void FanSwitch::heightCheck(float z, GcodeWriter &out)
 
 void FanSwitch::bridgeStep(std::string_view line, float z, GcodeWriter &out)
 {
-    if (contains(line, gcodetext::bridge)) {
+    if (gcodeline::contains(line, gcodetext::bridge)) {
         if (!bridgeFanOn) {
             writeFanOn(numbers.bridgeFanValue, gcodetext::fanOnBridging, out);
             bridgeFanOn = true;

@@ -4,7 +4,7 @@
 #include "core/converter.h"
 #include "core/gcodetexts.h"
 #include "core/gcodewriter.h"
-#include "core/linetests.h"
+#include "core/gcodeline.h"
 #include "core/progressstep.h"
 
 namespace {
@@ -31,7 +31,7 @@ FirstPass::Outcome FirstPass::run(BlockLineReader &source)
             std::string_view line = BlockLineReader::takeLine(run);
             if (!started) {
                 // The file's first line: what the text stream would drop, then the frame.
-                if (startsWith(line, gcodetext::byteOrderMark))
+                if (gcodeline::startsWith(line, gcodetext::byteOrderMark))
                     line.remove_prefix(gcodetext::byteOrderMark.size());
                 writeStart();
             }
@@ -48,27 +48,27 @@ FirstPass::Outcome FirstPass::run(BlockLineReader &source)
 
 bool FirstPass::translate(std::string_view line, qint64 endOffset)
 {
-    if (startsWith(line, gcodetext::endOfPrime))
+    if (gcodeline::startsWith(line, gcodetext::endOfPrime))
         return false;
     if (skipped < record.job.skiplines) {
         ++skipped; // the slicer's own start block
         return true;
     }
-    if (startsWith(line, gcodetext::comment)) {
+    if (gcodeline::startsWith(line, gcodetext::comment)) {
         out.writeLine(line);
         return true;
     }
-    if (startsWith(line, gcodetext::toolChange))
+    if (gcodeline::startsWith(line, gcodetext::toolChange))
         line = body.toolChange(line, out);
-    if (startsWith(line, gcodetext::extruderReset)) {
+    if (gcodeline::startsWith(line, gcodetext::extruderReset)) {
         body.extruderReset(out);
         return true;
     }
-    if (startsWith(line, gcodetext::move))
+    if (gcodeline::startsWith(line, gcodetext::move))
         line = body.move(line, out);
     progress.step(endOffset);
     out.writeLine(line);
-    return !startsWith(line, gcodetext::lastProgress);
+    return !gcodeline::startsWith(line, gcodetext::lastProgress);
 }
 
 void FirstPass::writeStart()

@@ -55,8 +55,6 @@ void GcodeWriter::writeToDevice(const char *data, qint64 size)
 {
     if (hasFailed)
         return;
-    if (device.write(data, size) != size) {
+    if (device.write(data, size) != size)
         hasFailed = true;
-        firstError = device.errorString();
-    }
 }

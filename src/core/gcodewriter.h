@@ -10,7 +10,7 @@
 class QIODevice;
 
 // Buffered byte output for G-code files: collects writes into large blocks and hands them to
-// the device in one call each. The first failed device write is remembered; later writes are
+// the device in one call each. A failed device write is remembered and later writes are
 // dropped, so the caller checks failed() once per block or at the end.
 class GcodeWriter
 {
@@ -48,7 +48,6 @@ public:
     // Hands the buffered bytes to the device; false if any write so far has failed.
     bool flush();
     bool failed() const { return hasFailed; }
-    QString errorString() const { return firstError; }
 
 private:
     void writeLarge(std::string_view bytes);
@@ -60,5 +59,4 @@ private:
     size_t used = 0;
     QByteArray numberText;
     bool hasFailed = false;
-    QString firstError;
 };

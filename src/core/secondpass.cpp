@@ -3,7 +3,7 @@
 #include "core/blocklinereader.h"
 #include "core/gcodetexts.h"
 #include "core/gcodewriter.h"
-#include "core/linetests.h"
+#include "core/gcodeline.h"
 #include "core/modelextent.h"
 
 namespace {
@@ -51,13 +51,13 @@ bool SecondPass::copy(BlockLineReader &work, GcodeWriter &out)
 
 void SecondPass::copyLine(std::string_view line, GcodeWriter &out)
 {
-    if (startsWith(line, gcodetext::minimumPlaceholder)) {
+    if (gcodeline::startsWith(line, gcodetext::minimumPlaceholder)) {
         out.write(gcodetext::minimumFilled);
         out.writeFixed(extent.x.minimum, extentDecimals);
         out.write(gcodetext::wordY);
         out.writeFixed(extent.y.minimum, extentDecimals);
         out.writeLine(gcodetext::minimumNote);
-    } else if (startsWith(line, gcodetext::maximumPlaceholder)) {
+    } else if (gcodeline::startsWith(line, gcodetext::maximumPlaceholder)) {
         out.write(gcodetext::maximumFilled);
         out.writeFixed(extent.x.maximum, extentDecimals);
         out.write(gcodetext::wordY);

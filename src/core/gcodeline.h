@@ -3,6 +3,8 @@
 #include <string_view>
 
 // Byte tests on a line view; every test of the conversion is case-sensitive.
+namespace gcodeline {
+
 inline bool startsWith(std::string_view line, std::string_view prefix)
 {
     return line.substr(0, prefix.size()) == prefix;
@@ -12,3 +14,5 @@ inline bool contains(std::string_view line, std::string_view part)
 {
     return line.find(part) != std::string_view::npos;
 }
+
+} // namespace gcodeline
