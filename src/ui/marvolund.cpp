@@ -7,6 +7,7 @@
 #include "core/progresscodes.h"
 #include "profiles/configstartup.h"
 #include "profiles/settings.h"
+#include "ui/droppedsource.h"
 #include "ui/helpwindow.h"
 #include "ui/inputcheck.h"
 #include "ui/inputvalidators.h"
@@ -15,8 +16,11 @@
 #include "ui/windowtexts.h"
 #include "ui_marvolund.h"
 
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QMimeData>
 #include <limits>
 
 int progressTextLength = 0;
@@ -73,6 +77,11 @@ Marvolund::Marvolund(QWidget *parent)
     ui->Select_Btn->setFocus(Qt::OtherFocusReason);
     ui->Switch_Btn->hide();
 
+    setAcceptDrops(true);
+    const QList<QLineEdit *> fields = findChildren<QLineEdit *>();
+    for (QLineEdit *field : fields)
+        field->installEventFilter(this);
+
     connect(&mythread, &Mythread::pleaseUpdateOutput, this, &Marvolund::UpdateMsg);
     initConfigFolder();
 }
@@ -80,6 +89,33 @@ Marvolund::Marvolund(QWidget *parent)
 Marvolund::~Marvolund()
 {
     delete ui;
+}
+
+void Marvolund::dragEnterEvent(QDragEnterEvent *event)
+{
+    answerDrag(event);
+}
+
+void Marvolund::dragMoveEvent(QDragMoveEvent *event)
+{
+    answerDrag(event);
+}
+
+void Marvolund::dropEvent(QDropEvent *event)
+{
+    answerDrag(event);
+}
+
+// A field would take a dragged file's path as text and its validator refuse it; the file is
+// the window's. Dragged text stays the field's.
+bool Marvolund::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    const bool drag = type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop;
+    if (!drag || !static_cast<QDropEvent *>(event)->mimeData()->hasUrls())
+        return QDialog::eventFilter(watched, event);
+    answerDrag(static_cast<QDropEvent *>(event));
+    return true;
 }
 
 void Marvolund::setFileChooser(FileChooser chooser)
@@ -154,7 +190,17 @@ void Marvolund::anchorClickedSlot(const QUrl &url)
 
 void Marvolund::on_Select_Btn_clicked()
 {
-    scanSource();
+    const QString start =
+        converter.inputfile.isEmpty() ? windowtexts::currentFolder : converter.inputfile;
+    const QString caption = tr(windowtexts::selectCaption);
+    const QString filter = tr(windowtexts::sourceFilter);
+    const FileChooser &chooser = fileChooser();
+    const QString chosen = chooser ? chooser(this, caption, start, filter)
+                                   : QFileDialog::getOpenFileName(this, caption, start, filter);
+    // A cancelled dialog leaves the record of the last file intact, so "Switch" still
+    // converts what the window reports.
+    if (!chosen.isEmpty())
+        scanSource(chosen);
 }
 
 void Marvolund::on_settings_clicked()
@@ -170,20 +216,9 @@ void Marvolund::initConfigFolder()
     showParagraphs(startupMessages(startConfigFolder(converter)));
 }
 
-void Marvolund::scanSource()
+// Select and a dropped file both end here with the name of the file to scan.
+void Marvolund::scanSource(const QString &chosen)
 {
-    const QString start =
-        converter.inputfile.isEmpty() ? windowtexts::currentFolder : converter.inputfile;
-    const QString caption = tr(windowtexts::selectCaption);
-    const QString filter = tr(windowtexts::sourceFilter);
-    const FileChooser &chooser = fileChooser();
-    const QString chosen = chooser ? chooser(this, caption, start, filter)
-                                   : QFileDialog::getOpenFileName(this, caption, start, filter);
-    // A cancelled dialog leaves the record of the last file intact, so "Switch" still
-    // converts what the window reports.
-    if (chosen.isEmpty())
-        return;
-
     converter.reset();
     converter.inputfile = QFileInfo(chosen).canonicalFilePath();
     const ScanReport report = scanSourceFile(converter);
@@ -203,6 +238,22 @@ void Marvolund::scanSource()
     ui->Switch_Btn->setText(windowtexts::switchText);
     ui->Switch_Btn->show();
     ui->Switch_Btn->setFocus(Qt::OtherFocusReason);
+}
+
+// Taken only when Select could be pressed, so a drop never starts a scan during a conversion.
+void Marvolund::answerDrag(QDropEvent *event)
+{
+    const QString source =
+        ui->Select_Btn->isEnabled() ? droppedSource(*event->mimeData()) : QString();
+    if (source.isEmpty() || !event->possibleActions().testFlag(Qt::CopyAction)) {
+        event->ignore();
+        return;
+    }
+    // A copy, never a move: a file manager deletes the source of a move once it is accepted.
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    if (event->type() == QEvent::Drop)
+        scanSource(source);
 }
 
 // A new progress line: its percentage starts from nothing, so no earlier length carries over.

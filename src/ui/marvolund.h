@@ -32,6 +32,13 @@ public:
 public slots:
     void UpdateMsg(int cs);
 
+protected:
+    // A G-code file dropped on the window is scanned as if chosen with Select.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private slots:
     void on_Switch_Btn_clicked();
     void on_help_clicked();
@@ -41,7 +48,8 @@ private slots:
 
 private:
     void initConfigFolder();
-    void scanSource();
+    void scanSource(const QString &chosen);
+    void answerDrag(QDropEvent *event);
 
     void startProgressLine(const QString &text);
     void showPercentage();
