@@ -23,7 +23,7 @@ public:
     {
         if (used + bytes.size() > buffer.size() || bytes.size() >= directSize)
             writeLarge(bytes);
-        else {
+        else if (!bytes.empty()) { // an empty view may hold a null pointer, which memcpy must not get
             std::memcpy(buffer.data() + used, bytes.data(), bytes.size());
             used += bytes.size();
         }
