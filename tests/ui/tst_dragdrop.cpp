@@ -29,14 +29,6 @@ private slots:
     void textDraggedOntoFieldStaysTheFields();
 
 private:
-    // What a drop may change: the pane, the fields, the convert button, the record, the cache.
-    struct Look
-    {
-        QStringList shown;
-        QStringList record;
-        QByteArray cache;
-    };
-
     template<typename T>
     T *widget(const char *name) const { return window->findChild<T *>(QString::fromLatin1(name)); }
     QWidget *target(const QString &name) const;
@@ -45,7 +37,7 @@ private:
     QString prints() const { return home->path() + "/prints/"; }
     QUrl makeEntry(const QString &entry) const;
     void selectTwotone();
-    Look look() const;
+    QStringList state() const;
 
     QTemporaryDir *home = nullptr;
     QString documents;
@@ -148,22 +140,25 @@ void TestDragDrop::selectTwotone()
     QVERIFY(pane().startsWith("You selected is  selected.gcode\n"));
 }
 
-TestDragDrop::Look TestDragDrop::look() const
+// What a drop may change: the pane, the fields, the convert button, the record, the cache.
+QStringList TestDragDrop::state() const
 {
     auto *convert = widget<QPushButton>("Switch_Btn");
-    Look now;
-    now.shown = QStringList{pane(),
-                            widget<QLineEdit>("e0temp")->text(),
-                            widget<QLineEdit>("e1temp")->text(),
-                            widget<QLineEdit>("bedtemp")->text(),
-                            convert->isHidden() ? "hidden" : "shown",
-                            convert->isEnabled() ? "enabled" : "disabled",
-                            convert->text()};
-    now.record = QStringList{converter.inputfile, converter.e0temp,        converter.e1temp,
-                             converter.bedtemp,   converter.leftextrusion, converter.printtime,
-                             QString::number(converter.skiplines)};
-    now.cache = testenv::readFile(cachePath());
-    return now;
+    return {pane(),
+            widget<QLineEdit>("e0temp")->text(),
+            widget<QLineEdit>("e1temp")->text(),
+            widget<QLineEdit>("bedtemp")->text(),
+            convert->isHidden() ? "hidden" : "shown",
+            convert->isEnabled() ? "enabled" : "disabled",
+            convert->text(),
+            converter.inputfile,
+            converter.e0temp,
+            converter.e1temp,
+            converter.bedtemp,
+            converter.leftextrusion,
+            converter.printtime,
+            QString::number(converter.skiplines),
+            QString::fromLocal8Bit(testenv::readFile(cachePath()))};
 }
 
 void TestDragDrop::dropScansLikeSelect_data()
@@ -273,7 +268,9 @@ void TestDragDrop::refusedDropChangesNothing()
     QFETCH(int, actions);
 
     selectTwotone();
-    const Look before = look();
+    if (QTest::currentTestFailed())
+        return;
+    const QStringList before = state();
     QList<QUrl> urls;
     for (const QString &entry : entries)
         urls << makeEntry(entry);
@@ -284,10 +281,7 @@ void TestDragDrop::refusedDropChangesNothing()
 
     // Refused at once, so the cursor says so before anything is dropped.
     QVERIFY(!answer.entered);
-    const Look after = look();
-    QCOMPARE(after.shown, before.shown);
-    QCOMPARE(after.record, before.record);
-    QCOMPARE(after.cache, before.cache);
+    QCOMPARE(state(), before);
 }
 
 void TestDragDrop::refusedDuringConversion_data()
@@ -302,6 +296,8 @@ void TestDragDrop::refusedDuringConversion()
     QFETCH(bool, heldBeforeStart);
 
     selectTwotone();
+    if (QTest::currentTestFailed())
+        return;
     // Without the worker's reports the window stays in its converting state after the run.
     QObject::disconnect(&mythread, &Mythread::pleaseUpdateOutput, window, &Marvolund::UpdateMsg);
     const QUrl other = makeEntry("other.gcode");
@@ -316,7 +312,7 @@ void TestDragDrop::refusedDuringConversion()
     widget<QPushButton>("Switch_Btn")->click();
     QVERIFY(!widget<QPushButton>("Select_Btn")->isEnabled());
     mythread.wait();
-    const Look before = look();
+    const QStringList before = state();
 
     if (heldBeforeStart) {
         QDragMoveEvent move(middle, actions, mime.get(), Qt::LeftButton, Qt::NoModifier);
@@ -329,10 +325,7 @@ void TestDragDrop::refusedDuringConversion()
         QApplication::sendEvent(window, &enter);
         QVERIFY(!enter.isAccepted());
     }
-    const Look after = look();
-    QCOMPARE(after.shown, before.shown);
-    QCOMPARE(after.record, before.record);
-    QCOMPARE(after.cache, before.cache);
+    QCOMPARE(state(), before);
 }
 
 void TestDragDrop::textDraggedOntoFieldStaysTheFields()
