@@ -18,7 +18,11 @@ QStringList inputNotices(const Converter &record)
         if (value.isEmpty())
             notices << windowtexts::temperatureMissing.arg(label);
     }
-    if (!isWholePlateWidth(record.xwidth) || !isWholePlateWidth(record.ywidth))
+    // Both widths keep the record's "not yet known" value until a profile has been loaded.
+    const QString unknown(QChar(0));
+    if (record.xwidth == unknown && record.ywidth == unknown)
+        notices << windowtexts::noProfileLoaded;
+    else if (!isWholePlateWidth(record.xwidth) || !isWholePlateWidth(record.ywidth))
         notices << windowtexts::plateNotWhole;
     return notices;
 }

@@ -37,6 +37,9 @@ inline const QString temperatureMissing =
 inline const QString plateNotWhole = QStringLiteral(
     "<strong>The printer profile's X and Y widths must be whole millimetres above 0, please "
     "correct them in Settings.</strong>");
+inline const QString noProfileLoaded = QStringLiteral(
+    "<strong>No printer profile is loaded, because the configuration folder is missing. Please "
+    "create it and restart this software.</strong>");
 
 // Passed through tr(), so kept as plain literals.
 inline constexpr char selectCaption[] = "select";

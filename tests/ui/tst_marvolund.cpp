@@ -154,6 +154,7 @@ void TestMarvolund::convertRefused_data()
     QTest::addColumn<QString>("e0");
     QTest::addColumn<QString>("e1");
     QTest::addColumn<QString>("bed");
+    QTest::addColumn<QString>("xwidth");
     QTest::addColumn<QString>("ywidth");
     QTest::addColumn<QString>("notices");
 
@@ -162,13 +163,17 @@ void TestMarvolund::convertRefused_data()
     const QString bed = "Please enter a temperature for Bed (0 leaves it unheated).";
     const QString plate = "The printer profile's X and Y widths must be whole millimetres above 0, "
                           "please correct them in Settings.";
-    QTest::newRow("first nozzle empty") << "" << "210" << "60" << "400" << e0;
-    QTest::newRow("second nozzle empty") << "230" << "" << "60" << "400" << e1;
-    QTest::newRow("bed empty") << "230" << "210" << "" << "400" << bed;
-    QTest::newRow("all three empty") << "" << "" << "" << "400" << e0 + "\n" + e1 + "\n" + bed;
-    QTest::newRow("plate width with decimals") << "230" << "210" << "60" << "400.5" << plate;
-    QTest::newRow("plate width unset") << "230" << "210" << "60" << QString(QChar(0)) << plate;
-    QTest::newRow("zero heats nothing but is a value") << "0" << "0" << "0" << "400" << QString();
+    const QString noProfile = "No printer profile is loaded, because the configuration folder is "
+                              "missing. Please create it and restart this software.";
+    const QString unset = QString(QChar(0));
+    QTest::newRow("first nozzle empty") << "" << "210" << "60" << "400" << "400" << e0;
+    QTest::newRow("second nozzle empty") << "230" << "" << "60" << "400" << "400" << e1;
+    QTest::newRow("bed empty") << "230" << "210" << "" << "400" << "400" << bed;
+    QTest::newRow("all three empty") << "" << "" << "" << "400" << "400" << e0 + "\n" + e1 + "\n" + bed;
+    QTest::newRow("plate width with decimals") << "230" << "210" << "60" << "400" << "400.5" << plate;
+    QTest::newRow("plate width unset") << "230" << "210" << "60" << "400" << unset << plate;
+    QTest::newRow("no profile loaded") << "230" << "210" << "60" << unset << unset << noProfile;
+    QTest::newRow("zero heats nothing but is a value") << "0" << "0" << "0" << "400" << "400" << QString();
 }
 
 void TestMarvolund::convertRefused()
@@ -176,11 +181,13 @@ void TestMarvolund::convertRefused()
     QFETCH(QString, e0);
     QFETCH(QString, e1);
     QFETCH(QString, bed);
+    QFETCH(QString, xwidth);
     QFETCH(QString, ywidth);
     QFETCH(QString, notices);
 
     // The worker's reports are not wanted here: only the start matters.
     QObject::disconnect(&mythread, &Mythread::pleaseUpdateOutput, window, &Marvolund::UpdateMsg);
+    converter.xwidth = xwidth;
     converter.ywidth = ywidth;
     widget<QLineEdit>("e0temp")->setText(e0);
     widget<QLineEdit>("e1temp")->setText(e1);
