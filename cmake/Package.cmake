@@ -19,6 +19,8 @@ else()
     set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
     set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    # The windows ask for Arial; Liberation Sans has its metrics, so the texts fit as drawn.
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-liberation)
 endif()
 
 include(CPack)
