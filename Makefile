@@ -7,7 +7,7 @@ PACKAGES = cmake make g++ qtbase5-dev desktop-file-utils appstream
 PACKAGE_TOOLS = dpkg-dev file
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test bench install package clean
+.PHONY: all deps configure build run test test-asan test-tsan fuzz bench install package clean
 
 all: build
 
@@ -40,6 +40,36 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The tests again with sanitizers, each build in a folder of its own. tests/sanitizers holds
+# the suppressions, for what lies in Qt and the C library only. Full malloc stacks let the leak
+# suppression name Qt's own function.
+ASAN_DIR ?= build-asan
+TSAN_DIR ?= build-tsan
+SANITIZERS_SUPP = $(CURDIR)/tests/sanitizers
+test-asan: deps
+	@cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZV_SANITIZE=address,undefined >/dev/null
+	@cmake --build $(ASAN_DIR) -j $(JOBS)
+	cd $(ASAN_DIR) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=fast_unwind_on_malloc=0 \
+	  LSAN_OPTIONS=suppressions=$(SANITIZERS_SUPP)/lsan.supp UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS)
+
+# Only the tests that run the conversion worker beside the GUI thread (label "threads").
+test-tsan: deps
+	@cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZV_SANITIZE=thread >/dev/null
+	@cmake --build $(TSAN_DIR) -j $(JOBS)
+	cd $(TSAN_DIR) && QT_QPA_PLATFORM=offscreen TSAN_OPTIONS=suppressions=$(SANITIZERS_SUPP)/tsan.supp \
+	  ctest --output-on-failure -j $(JOBS) -L threads
+
+# libFuzzer targets of fuzz/, built with clang; each runs FUZZ_SECONDS, all side by side.
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+fuzz: PACKAGES += clang libclang-rt-14-dev
+fuzz: deps
+	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DZV_SANITIZE=fuzzer-no-link,address,undefined -DZV_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzzers
+	fuzz/run-fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
 # Timings and memory of the command-line conversion; bench/README.md explains the table.
 bench: build

@@ -11,3 +11,6 @@ if(ZV_SANITIZE)
         add_compile_options(-fno-sanitize-recover=undefined)
     endif()
 endif()
+
+# The libFuzzer targets of fuzz/; they need clang and "fuzzer-no-link" in ZV_SANITIZE.
+option(ZV_FUZZ "Build the fuzz targets (clang only)" OFF)
