@@ -67,6 +67,12 @@ void Report::usageError(const QString &text)
 
 void Report::progress(int code, qint64 position, qint64 size)
 {
+    // Said on every output, not only a terminal: without it a waiting run looks hung.
+    if (code == ProgressCode::WaitingForWorkFile) {
+        if (!quiet)
+            writeLine(windowtexts::waitingForWorkFile);
+        return;
+    }
     if (!terminal)
         return;
     switch (code) {

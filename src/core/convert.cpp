@@ -13,6 +13,7 @@
 #include "core/secondpass.h"
 
 #include <QFile>
+#include <QLockFile>
 #include <QSaveFile>
 
 namespace {
@@ -36,6 +37,18 @@ QString outputPathFor(const QString &source)
     return source.left(nameStart) + QLatin1String(gcodetext::outputPrefix) + source.mid(nameStart);
 }
 
+// One job at a time uses the work file, whichever program instance runs it: a lock held by
+// a live process makes this job say that it waits, then wait. A lock that cannot be made at
+// all (no configuration folder) is left to the work file's own open to report.
+void waitForWorkFile(QLockFile &lock)
+{
+    lock.setStaleLockTime(0); // a long conversion is not stale; the lock of a dead process is
+    if (lock.tryLock(0) || lock.error() != QLockFile::LockFailedError)
+        return;
+    report(ProgressCode::WaitingForWorkFile);
+    lock.lock();
+}
+
 } // namespace
 
 void Converter::convert()
@@ -50,6 +63,10 @@ void Converter::convert()
     }
 
     outputfile = workPath;
+    // Held until the second pass has read the work file.
+    QLockFile workLock(workPath + QLatin1String(gcodetext::workLockSuffix));
+    if (!workPath.isEmpty())
+        waitForWorkFile(workLock);
     QFile work(workPath);
     if (!work.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         report(ProgressCode::CannotWrite);

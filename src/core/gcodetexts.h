@@ -7,6 +7,8 @@ namespace gcodetext {
 
 // Files of a job.
 constexpr char workFileName[] = "TEMP_GCODE";
+// Beside the work file while a job uses it, so a second program instance waits for it.
+constexpr char workLockSuffix[] = ".lock";
 constexpr char outputPrefix[] = "ZV_";
 
 // Source lines, recognised by how they begin.

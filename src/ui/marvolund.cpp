@@ -141,6 +141,11 @@ void Marvolund::UpdateMsg(int cs)
     case ProgressCode::SourceUnreadable:
         showUnreadableSource();
         break;
+    case ProgressCode::WaitingForWorkFile:
+        // The percentage goes on a calculating line of its own below the notice.
+        ui->textBrowser->append(windowtexts::waitingForWorkFile);
+        startProgressLine(windowtexts::calculating);
+        break;
     case ProgressCode::SecondPass:
         startProgressLine(windowtexts::creating);
         break;

@@ -20,6 +20,8 @@ inline const QString folderRestart = QStringLiteral("Then restart this software.
 
 inline const QString calculating = QStringLiteral("Calculating ........ ");
 inline const QString creating = QStringLiteral("Creating ........");
+// Another conversion (this program or zelvatrin-cli) uses the work file; this one starts after it.
+inline const QString waitingForWorkFile = QStringLiteral("Waiting for another conversion to finish ...");
 inline const QString fullPercent = QStringLiteral("100%");
 inline const QString finishedArrow = QStringLiteral("   ===>  ");
 inline const QString switchText = QStringLiteral("Switch");

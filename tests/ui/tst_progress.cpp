@@ -138,8 +138,11 @@ void TestProgress::codeSequence_data()
     QTest::newRow("second conversion to the end")
         << "start p42 c7 c6 c0 c7 c2 start p8 p61 c7 c6 c0 c7 c2" << done + "\n" + done << 0
         << "on on";
+    QTest::newRow("waiting for another conversion")
+        << "start c5 p42 c7 c6 c0 c7 c2"
+        << "Calculating ........ \nWaiting for another conversion to finish ...\n" + done << 0 << "on on";
     QTest::newRow("codes never sent are ignored")
-        << "start p42 c5 c8 c-1 c100" << "Calculating ........ 42%" << 3 << "off off";
+        << "start p42 c8 c-1 c100" << "Calculating ........ 42%" << 3 << "off off";
     QTest::newRow("empty source size shows nothing new")
         << "start p42 size0 c1" << "Calculating ........ 42%" << 3 << "off off";
 }
