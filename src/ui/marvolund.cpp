@@ -171,6 +171,10 @@ void Marvolund::on_Switch_Btn_clicked()
         ui->textBrowser->append(notice);
     if (!notices.isEmpty())
         return;
+    if (SourceStamp::of(converter.inputfile).changedSince(scannedSource)) {
+        showChangedSource();
+        return;
+    }
 
     ui->Select_Btn->setEnabled(false);
     ui->Switch_Btn->setEnabled(false);
@@ -226,6 +230,7 @@ void Marvolund::scanSource(const QString &chosen)
 {
     converter.reset();
     converter.inputfile = QFileInfo(chosen).canonicalFilePath();
+    scannedSource = SourceStamp::of(converter.inputfile);
     const ScanReport report = scanSourceFile(converter);
     converter.saveCache(converter.profilename, true);
     ui->progressBar->setValue(0);
@@ -320,6 +325,14 @@ void Marvolund::showUnreadableSource()
 {
     ui->textBrowser->append(scantexts::cantRead(fileNameOf(converter.job.inputfile)));
     ui->Select_Btn->setEnabled(true);
+    ui->Switch_Btn->hide();
+    ui->Select_Btn->setFocus(Qt::OtherFocusReason);
+}
+
+// Nothing starts; the file has to be scanned again before it is offered.
+void Marvolund::showChangedSource()
+{
+    ui->textBrowser->append(windowtexts::sourceChanged.arg(fileNameOf(converter.inputfile)));
     ui->Switch_Btn->hide();
     ui->Select_Btn->setFocus(Qt::OtherFocusReason);
 }

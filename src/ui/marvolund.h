@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/sourcestamp.h"
+
 #include <QDialog>
 #include <QStringList>
 #include <QTextCursor>
@@ -56,9 +58,11 @@ private:
     void showFullPercentage();
     void showFinished();
     void showUnreadableSource();
+    void showChangedSource();
     void showParagraphs(const QStringList &paragraphs);
 
     Ui::Marvolund *ui;
     QTextCursor progressCursor;
     int notmakerbot = 0;
+    SourceStamp scannedSource;
 };

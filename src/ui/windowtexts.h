@@ -39,6 +39,9 @@ inline const QString temperatureMissing =
 inline const QString plateNotWhole = QStringLiteral(
     "<strong>The printer profile's X and Y widths must be whole millimetres above 0, please "
     "correct them in Settings.</strong>");
+// %1: the source's file name.
+inline const QString sourceChanged = QStringLiteral(
+    "<strong>The file %1 has changed since you selected it, please select it again.</strong>");
 inline const QString noProfileLoaded = QStringLiteral(
     "<strong>No printer profile is loaded, because the configuration folder is missing. Please "
     "create it and restart this software.</strong>");

@@ -1,0 +1,15 @@
+# The reliability tests run the real programs as users do: zelvatrin-cli, and the window
+# program's own main, which a small driver linked beside it selects, converts and closes.
+add_executable(zelvatrin-windowdriver ${PROJECT_SOURCE_DIR}/src/ui/main.cpp ${CMAKE_CURRENT_LIST_DIR}/windowdriver.cpp)
+target_link_libraries(zelvatrin-windowdriver PRIVATE zelvatrinlib)
+if(ZV_SANITIZE MATCHES "thread")
+    target_sources(zelvatrin-windowdriver PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../sanitizers/threadsanitizerhooks.cpp)
+endif()
+
+file(GLOB ZELVATRIN_RELIABILITY_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/tst_*.cpp)
+foreach(test_source ${ZELVATRIN_RELIABILITY_TESTS})
+    get_filename_component(test_name ${test_source} NAME_WE)
+    target_compile_definitions(${test_name} PRIVATE ZV_CLI="$<TARGET_FILE:zelvatrin-cli>"
+                                                    ZV_WINDOWDRIVER="$<TARGET_FILE:zelvatrin-windowdriver>")
+    add_dependencies(${test_name} zelvatrin-cli zelvatrin-windowdriver)
+endforeach()

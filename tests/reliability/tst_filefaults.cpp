@@ -1,0 +1,224 @@
+#include "reliabilitykit.h"
+
+#include "core/converter.h"
+#include "core/mythread.h"
+#include "profiles/settings.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace reliability;
+
+// What goes wrong on the disk between Select and the end of a conversion: each time the user is
+// told in the pane (or on the terminal), and no earlier file is lost or left half written.
+class TestFileFaults : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void workFileDiskFull();
+    void outputDiskFull();
+    void sourceFolderRefusesNewFiles();
+    void configFolderGone();
+    void sourceGoneOrReplaced_data();
+    void sourceGoneOrReplaced();
+
+private:
+    void startWindow();
+    void switchAndWaitForNotice(const QString &notice);
+    // The sources' folder holds the source and the earlier output, both as they were.
+    void verifyNothingLost();
+
+    Home *home = nullptr;
+    Marvolund *window = nullptr;
+    QString source;
+    QString earlierOutput;
+    QByteArray sourceBytes;
+};
+
+namespace {
+
+const QByteArray earlierBytes = "; an earlier conversion the user keeps\n";
+const QString cannotCreate = QStringLiteral(
+    "I can't create a file, I don't know what's going on. Please check your computer or restart it.");
+
+// The program with a limit on the size of every file it writes, as a full disk sets one; the
+// signal for a write beyond it is ignored, so the write fails as one on a full disk does.
+class SizeLimitedProcess : public QProcess
+{
+public:
+    explicit SizeLimitedProcess(rlim_t limit)
+        : limit(limit)
+    {
+    }
+
+protected:
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    void setupChildProcess() override
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit size{limit, limit};
+        setrlimit(RLIMIT_FSIZE, &size);
+    }
+    QT_WARNING_POP
+
+private:
+    rlim_t limit;
+};
+
+} // namespace
+
+void TestFileFaults::init()
+{
+    home = new Home;
+    source = home->prints + "twotone.gcode";
+    earlierOutput = home->prints + "ZV_twotone.gcode";
+    sourceBytes = testenv::readFile(testenv::fixturePath("ui/twotone.gcode"));
+    QVERIFY(testenv::writeFile(source, sourceBytes));
+    QVERIFY(testenv::writeFile(earlierOutput, earlierBytes));
+}
+
+void TestFileFaults::cleanup()
+{
+    mythread.wait();
+    delete window;
+    window = nullptr;
+    delete home;
+}
+
+void TestFileFaults::startWindow()
+{
+    window = new Marvolund;
+    window->show();
+    select(*window, source);
+    QVERIFY(button(*window, "Switch_Btn")->isVisible());
+}
+
+void TestFileFaults::switchAndWaitForNotice(const QString &notice)
+{
+    button(*window, "Switch_Btn")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(paneOf(*window).endsWith(notice), 60000);
+    mythread.wait();
+}
+
+void TestFileFaults::verifyNothingLost()
+{
+    QCOMPARE(testenv::readFile(earlierOutput), earlierBytes);
+    QCOMPARE(testenv::readFile(source), sourceBytes);
+    QCOMPARE(QDir(home->prints).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+             QStringList({"twotone.gcode", "ZV_twotone.gcode"}));
+}
+
+void TestFileFaults::workFileDiskFull()
+{
+    startWindow();
+    QVERIFY(QFile::link("/dev/full", home->workFile()));
+    switchAndWaitForNotice(cannotCreate);
+    verifyNothingLost();
+}
+
+void TestFileFaults::outputDiskFull()
+{
+    // A first run in another folder tells the sizes: the output is longer than the work file
+    // by its filled extent lines, so a limit of the work file's size fails the second pass only.
+    const QString trial = home->dir.path() + "/trial/";
+    QVERIFY(QDir().mkpath(trial));
+    QVERIFY(QFile::copy(source, trial + "twotone.gcode"));
+    QCOMPARE(runCli({trial + "twotone.gcode"}).exitCode, 0);
+    const qint64 workSize = QFileInfo(home->workFile()).size();
+    QVERIFY(QFileInfo(trial + "ZV_twotone.gcode").size() > workSize);
+
+    SizeLimitedProcess cli{rlim_t(workSize)};
+    cli.start(ZV_CLI, {source});
+    const Run run = finish(cli);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(cannotCreate.toUtf8()), run.err);
+    QVERIFY2(run.err.contains(QFile::encodeName(source) + ": not converted"), run.err);
+    QCOMPARE(QFileInfo(home->workFile()).size(), workSize); // the first pass went through
+    verifyNothingLost();
+}
+
+void TestFileFaults::sourceFolderRefusesNewFiles()
+{
+    // The same file reached through /proc/self/fd, a folder that takes no new file, not even
+    // from root.
+    QFile held(source);
+    QVERIFY(held.open(QIODevice::ReadOnly));
+    const QString throughRefusingFolder = "/proc/self/fd/" + QString::number(held.handle());
+    if (testenv::readFile(throughRefusingFolder) != sourceBytes)
+        QSKIP("no /proc/self/fd on this system");
+
+    startWindow();
+    converter.inputfile = throughRefusingFolder;
+    switchAndWaitForNotice(cannotCreate);
+    QVERIFY(paneOf(*window).contains("Creating ........\n" + cannotCreate));
+    verifyNothingLost();
+}
+
+void TestFileFaults::configFolderGone()
+{
+    startWindow();
+    QVERIFY(QDir(home->config).removeRecursively());
+    switchAndWaitForNotice(cannotCreate);
+    verifyNothingLost();
+    QVERIFY(!QFileInfo::exists(home->config));
+
+    // Settings still opens, on whatever profile the record holds, and closes again.
+    button(*window, "settings")->click();
+    Settings *settings = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (auto *candidate = qobject_cast<Settings *>(top))
+            settings = candidate;
+    }
+    QVERIFY(settings);
+    QVERIFY(settings->isVisible());
+    settings->close();
+}
+
+void TestFileFaults::sourceGoneOrReplaced_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("notice");
+
+    QTest::newRow("deleted") << "delete" << "I can't read the file twotone.gcode.";
+    QTest::newRow("replaced by another print")
+        << "replace" << "The file twotone.gcode has changed since you selected it, please select it again.";
+    QTest::newRow("replaced by a folder")
+        << "folder" << "The file twotone.gcode has changed since you selected it, please select it again.";
+}
+
+void TestFileFaults::sourceGoneOrReplaced()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, notice);
+
+    startWindow();
+    QVERIFY(QFile::remove(source));
+    if (change == "replace") {
+        sourceBytes = testenv::readFile(testenv::fixturePath("analysis/onenozzle-plate.gcode"));
+        QVERIFY(testenv::writeFile(source, sourceBytes));
+    } else if (change == "folder") {
+        QVERIFY(QDir().mkdir(source));
+    }
+    button(*window, "Switch_Btn")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(paneOf(*window).endsWith(notice), 60000);
+    mythread.wait();
+
+    // Nothing was converted or written, and the next file can be chosen.
+    QCOMPARE(testenv::readFile(earlierOutput), earlierBytes);
+    if (change == "replace")
+        QCOMPARE(testenv::readFile(source), sourceBytes);
+    QVERIFY(!QFileInfo::exists(home->workFile()));
+    QVERIFY(button(*window, "Select_Btn")->isEnabled());
+    QVERIFY(!button(*window, "Switch_Btn")->isVisible());
+}
+
+ZV_TEST_MAIN(TestFileFaults)
+#include "tst_filefaults.moc"
