@@ -99,6 +99,7 @@ inline Run runCli(const QStringList &arguments)
 // Reads a running program's standard error until `text` has come, or the program ended.
 inline bool waitForError(QProcess &process, const QByteArray &text, QByteArray &seen)
 {
+    process.setReadChannel(QProcess::StandardError); // what waitForReadyRead waits for
     while (!seen.contains(text)) {
         if (!process.waitForReadyRead(600000))
             return false;

@@ -1,0 +1,140 @@
+#include "reliabilitykit.h"
+
+#include "core/mythread.h"
+
+#include <QFileInfo>
+
+using namespace reliability;
+
+// Two program instances share the configuration folder and so its one work file. The second
+// job waits for the first and says so; both outputs come out as each would alone.
+class TestTwoInstances : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void twoCommandLineRuns();
+    void windowBesideCommandLine();
+    void lockOfEndedProgramIsNoObstacle();
+
+private:
+    Home *home = nullptr;
+    // Two different prints, and what each comes out as when converted alone.
+    QByteArray sourceA, sourceB;
+    QByteArray expectedA, expectedB;
+};
+
+namespace {
+
+const QByteArray waiting = "Waiting for another conversion to finish ...";
+
+QByteArray outputOf(const QString &path)
+{
+    return withoutConversionTime(testenv::readFile(path));
+}
+
+} // namespace
+
+void TestTwoInstances::initTestCase()
+{
+    sourceA = largeSource(8 * 1000 * 1000);
+    sourceB = largeSource(5 * 1000 * 1000);
+    sourceB.replace("M104 S230 T0", "M104 S240 T0");
+    Home alone;
+    for (const auto &[name, bytes, expected] :
+         {std::tie("a.gcode", sourceA, expectedA), std::tie("b.gcode", sourceB, expectedB)}) {
+        QVERIFY(testenv::writeFile(alone.prints + name, bytes));
+        QCOMPARE(runCli({alone.prints + name}).exitCode, 0);
+        expected = outputOf(alone.prints + "ZV_" + name);
+    }
+    QVERIFY(expectedA != expectedB);
+}
+
+void TestTwoInstances::init()
+{
+    home = new Home;
+    QVERIFY(testenv::writeFile(home->prints + "a.gcode", sourceA));
+    QVERIFY(testenv::writeFile(home->prints + "b.gcode", sourceB));
+}
+
+void TestTwoInstances::cleanup()
+{
+    mythread.wait();
+    delete home;
+}
+
+void TestTwoInstances::twoCommandLineRuns()
+{
+    // The test holds the work file as a running instance would, so both runs surely meet.
+    QVERIFY(QDir().mkpath(home->config));
+    QLockFile running(home->workLock());
+    QVERIFY(running.tryLock(0));
+    QProcess first, second;
+    first.start(ZV_CLI, {home->prints + "a.gcode"});
+    second.start(ZV_CLI, {home->prints + "b.gcode"});
+    QByteArray firstSaid, secondSaid;
+    QVERIFY(waitForError(first, waiting, firstSaid));
+    QVERIFY(waitForError(second, waiting, secondSaid));
+    running.unlock();
+
+    const Run firstRun = finish(first);
+    const Run secondRun = finish(second);
+    QCOMPARE(firstRun.exitCode, 0);
+    QCOMPARE(secondRun.exitCode, 0);
+    QCOMPARE(outputOf(home->prints + "ZV_a.gcode"), expectedA);
+    QCOMPARE(outputOf(home->prints + "ZV_b.gcode"), expectedB);
+    QVERIFY(!QFileInfo::exists(home->workLock()));
+}
+
+void TestTwoInstances::windowBesideCommandLine()
+{
+    Marvolund window;
+    window.show();
+    select(window, home->prints + "a.gcode");
+    QLockFile running(home->workLock());
+    QVERIFY(running.tryLock(0));
+    button(window, "Switch_Btn")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(paneOf(window).contains(waiting), 60000);
+    QProcess cli;
+    cli.start(ZV_CLI, {home->prints + "b.gcode"});
+    QByteArray cliSaid;
+    QVERIFY(waitForError(cli, waiting, cliSaid));
+    running.unlock();
+
+    QTRY_VERIFY_WITH_TIMEOUT(paneOf(window).endsWith("a.gcode   ===>  ZV_a.gcode"), 600000);
+    QVERIFY(paneOf(window).contains("Calculating ........ \n" + waiting + "\nCalculating ........ "));
+    QCOMPARE(finish(cli).exitCode, 0);
+    QCOMPARE(outputOf(home->prints + "ZV_a.gcode"), expectedA);
+    QCOMPARE(outputOf(home->prints + "ZV_b.gcode"), expectedB);
+}
+
+void TestTwoInstances::lockOfEndedProgramIsNoObstacle()
+{
+    // A lock left by a program that has ended (it crashed, or was killed): a lock file as a
+    // live instance writes it, with the process id of one that has ended.
+    QProcess ended;
+    ended.start(ZV_CLI, {"--version"});
+    QVERIFY(ended.waitForStarted());
+    const QByteArray endedPid = QByteArray::number(ended.processId());
+    finish(ended);
+    QVERIFY(QDir().mkpath(home->config));
+    QByteArray contents;
+    {
+        QLockFile live(home->workLock());
+        QVERIFY(live.tryLock(0));
+        contents = testenv::readFile(home->workLock());
+    }
+    QVERIFY(testenv::writeFile(home->workLock(), endedPid + contents.mid(contents.indexOf('\n'))));
+
+    const Run run = runCli({home->prints + "a.gcode"});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(!run.err.contains(waiting), run.err);
+    QCOMPARE(outputOf(home->prints + "ZV_a.gcode"), expectedA);
+}
+
+ZV_TEST_MAIN(TestTwoInstances)
+#include "tst_twoinstances.moc"
