@@ -75,15 +75,17 @@ struct Run
 };
 
 // Runs the program to its end; a program that hangs fails the test instead of stalling it.
+// A crash gives the exit code -1; what the program said stays in `out` and `err`.
 inline Run finish(QProcess &process)
 {
     Run run;
-    if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit) {
+    // An event loop that ran meanwhile may have seen the end already.
+    if (process.state() != QProcess::NotRunning && !process.waitForFinished(600000)) {
         process.kill();
         process.waitForFinished();
-        return run;
+    } else if (process.exitStatus() == QProcess::NormalExit) {
+        run.exitCode = process.exitCode();
     }
-    run.exitCode = process.exitCode();
     run.out = process.readAllStandardOutput();
     run.err = process.readAllStandardError();
     return run;

@@ -107,7 +107,8 @@ void TestTwoInstances::windowBesideCommandLine()
 
     QTRY_VERIFY_WITH_TIMEOUT(paneOf(window).endsWith("a.gcode   ===>  ZV_a.gcode"), 600000);
     QVERIFY(paneOf(window).contains("Calculating ........ \n" + waiting + "\nCalculating ........ "));
-    QCOMPARE(finish(cli).exitCode, 0);
+    const Run cliRun = finish(cli);
+    QVERIFY2(cliRun.exitCode == 0, cliSaid + cliRun.err);
     QCOMPARE(outputOf(home->prints + "ZV_a.gcode"), expectedA);
     QCOMPARE(outputOf(home->prints + "ZV_b.gcode"), expectedB);
 }

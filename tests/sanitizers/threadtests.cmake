@@ -1,9 +1,13 @@
 # The tests that run the conversion worker beside the GUI thread. `make test-tsan` runs them
 # (ctest -L threads) in a ThreadSanitizer build.
 set(ZELVATRIN_THREAD_TESTS
+    tst_closeduringconversion
     tst_conversionjob
+    tst_filefaults
     tst_marvolund
     tst_progress
+    tst_settingsduringconversion
+    tst_twoinstances
     tst_windowconversion
 )
 
