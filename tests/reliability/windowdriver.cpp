@@ -8,12 +8,12 @@
 #include "ui/marvolund.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPushButton>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
-#include <sys/resource.h>
 
 namespace {
 
@@ -32,11 +32,16 @@ void say(const char *text)
     std::fflush(stdout);
 }
 
+// VmHWM, not getrusage: that counts the process it was forked from as well.
 void printPeakMemory()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("peak memory kB: %ld\n", usage.ru_maxrss);
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            std::printf("peak memory kB: %s\n", line.mid(6).trimmed().replace(" kB", "").constData());
+    }
     std::fflush(stdout);
 }
 
