@@ -1,29 +1,28 @@
 #include "core/accelerationstep.h"
 
 #include "core/gcodetexts.h"
-#include "core/gcodeline.h"
 
 AccelerationStep::AccelerationStep(quint8 &state)
     : state(state)
 {
 }
 
-std::string_view AccelerationStep::apply(std::string_view line)
+std::string_view AccelerationStep::apply(MoveLabels labels)
 {
-    if (gcodeline::contains(line, gcodetext::restart)) {
+    if (labels.has(MoveLabels::Restart)) {
         state = Restarted;
         return {};
     }
-    if (gcodeline::contains(line, gcodetext::retract) && (state & Decided)) {
+    if (labels.has(MoveLabels::Retract) && (state & Decided)) {
         state = RetractReset;
         return gcodetext::accelerationResetAtRetract;
     }
     if (state & Restarted) {
         // The first move after a restart decides the acceleration.
         state = Decided;
-        if (gcodeline::contains(line, gcodetext::inset))
+        if (labels.has(MoveLabels::Inset))
             return gcodetext::accelerationNewForInset;
-        if (gcodeline::contains(line, gcodetext::infill))
+        if (labels.has(MoveLabels::Infill))
             return gcodetext::accelerationResetForInfill;
     }
     return {};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/movelabels.h"
+
 #include <QtGlobal>
 
 #include <string_view>
@@ -11,9 +13,9 @@ class AccelerationStep
 public:
     explicit AccelerationStep(quint8 &state);
 
-    // Moves the state on for a move line; returns the line to put in front of it, or an
-    // empty view.
-    std::string_view apply(std::string_view line);
+    // Moves the state on for a move line with these labels; returns the line to put in front
+    // of it, or an empty view.
+    std::string_view apply(MoveLabels labels);
 
 private:
     enum : quint8 { Restarted = 1, RetractReset = 2, Decided = 4 };

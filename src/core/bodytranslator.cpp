@@ -5,9 +5,8 @@
 #include "core/jobnumbers.h"
 #include "core/numberrun.h"
 #include "core/numbertext.h"
+#include "core/plainmove.h"
 
-#include <algorithm>
-#include <array>
 #include <cstring>
 
 namespace {
@@ -15,65 +14,18 @@ namespace {
 constexpr size_t scratchSize = 512;
 constexpr int planeDecimals = 3;
 constexpr int extrusionDecimals = 5;
-
-// Which axis word a byte starts: 0 to 4 for X, Y, Z, A, B; -1 for every other byte.
-constexpr std::array<signed char, 256> axisIndex = [] {
-    std::array<signed char, 256> table{};
-    for (signed char &entry : table)
-        entry = -1;
-    const char letters[] = "XYZAB";
-    for (int k = 0; k < 5; ++k)
-        table[size_t(letters[k])] = static_cast<signed char>(k);
-    return table;
-}();
-
-int axisOf(char c)
-{
-    return axisIndex[static_cast<unsigned char>(c)];
-}
+// Longer moves take the word-by-word rule, so the in-place room of one line stays small.
+constexpr size_t maxOnePassLength = 4096;
 
 float parse(std::string_view text)
 {
     return parseFloat(text.data(), text.data() + text.size());
 }
 
-// Where the words of a plain move stand (first: the letter, end: past its value text), or false
-// for any other move. Plain: X, Y, A and B at most once each, no axis letter inside another
-// word's value, and A and B followed directly by their number. Then no word changes another
-// and each has a single copy, so replacing all of them in one go is the same as word by word.
-bool findPlainWords(std::string_view command, size_t first[5], size_t end[5])
+char *copyBytes(char *to, const char *from, const char *end)
 {
-    constexpr int z = 2;
-    std::fill(first, first + 5, std::string_view::npos);
-    for (size_t i = 0; i < command.size(); ++i) {
-        const int k = axisOf(command[i]);
-        if (k < 0)
-            continue;
-        if (first[k] == std::string_view::npos)
-            first[k] = i;
-        else if (k != z) // Z is only read, so only its first copy counts
-            return false;
-    }
-    for (int k = 0; k < 5; ++k) {
-        if (first[k] == std::string_view::npos)
-            continue;
-        size_t e = first[k] + 1;
-        if (k <= z) {
-            while (e < command.size() && command[e] != ' ') {
-                if (axisOf(command[e]) >= 0)
-                    return false;
-                ++e;
-            }
-        } else {
-            const char *from = command.data() + e;
-            const std::pair<const char *, const char *> run = numberRun(from, command.data() + command.size());
-            if (run.first != from || run.second == from)
-                return false;
-            e = size_t(run.second - command.data());
-        }
-        end[k] = e;
-    }
-    return true;
+    std::memcpy(to, from, size_t(end - from));
+    return to + (end - from);
 }
 
 } // namespace
@@ -124,36 +76,31 @@ void BodyTranslator::extruderReset(GcodeWriter &out)
     referenceB = 0;
 }
 
-std::string_view BodyTranslator::move(std::string_view line, GcodeWriter &out)
+void BodyTranslator::move(std::string_view line, GcodeWriter &out)
 {
-    // The command ends at the first ';', the comment starts after the last one; a line without
-    // any has itself as its comment, so it comes out as "command;command".
-    const size_t lastSemicolon = line.rfind(';');
-    const std::string_view comment = lastSemicolon == std::string_view::npos ? line : line.substr(lastSemicolon + 1);
-    const std::string_view command = line.substr(0, line.find(';'));
-    if (!moveInOnePass(command, comment, out))
-        moveWordByWord(command, comment, out);
-
+    if (line.size() <= maxOnePassLength && moveInOnePass(line, out))
+        return;
+    moveWordByWord(line, out);
     const std::string_view moved = result.view();
-    fans.bridgeStep(moved, currentZ, out);
-    // Written here, the acceleration line comes out right in front of the move.
-    const std::string_view accelerationLine = acceleration.apply(moved);
-    if (!accelerationLine.empty())
-        out.writeLine(accelerationLine);
-    return moved;
+    writeMarks(MoveLabels::in(moved), out);
+    out.writeLine(moved);
 }
 
 // The rule proper: each axis word in turn, X, Y, Z, A, B, is read from the command as the words
-// before it left it, and every copy of it is replaced.
-void BodyTranslator::moveWordByWord(std::string_view command, std::string_view comment, GcodeWriter &out)
+// before it left it, and every copy of it is replaced. The command ends at the first ';', the
+// comment starts after the last one; a line without any has itself as its comment, so it comes
+// out as "command;command".
+void BodyTranslator::moveWordByWord(std::string_view line, GcodeWriter &out)
 {
-    working.assign(command);
+    const size_t lastSemicolon = line.rfind(';');
+    const std::string_view comment = lastSemicolon == std::string_view::npos ? line : line.substr(lastSemicolon + 1);
+    working.assign(line.substr(0, line.find(';')));
     planeWord('X', numbers.halfWidth, modelExtent.x);
     planeWord('Y', numbers.halfDepth, modelExtent.y);
     size_t at;
     std::string_view zText;
     if (findWord('Z', false, at, zText))
-        zWord(zText, out);
+        zWord(parse(zText), out);
     extruderWord('A', referenceA, currentA);
     extruderWord('B', referenceB, currentB);
 
@@ -163,62 +110,77 @@ void BodyTranslator::moveWordByWord(std::string_view command, std::string_view c
     result.append(comment);
 }
 
-bool BodyTranslator::moveInOnePass(std::string_view command, std::string_view comment, GcodeWriter &out)
+// A plain move (see PlainMove) all at once, written straight into the output; false, with
+// nothing done, for any other move.
+bool BodyTranslator::moveInOnePass(std::string_view line, GcodeWriter &out)
 {
-    size_t first[5];
-    size_t end[5];
-    if (!findPlainWords(command, first, end))
+    PlainMove move;
+    if (!move.read(line))
         return false;
-    auto present = [&](int k) { return first[k] != std::string_view::npos; };
-    auto valueOf = [&](int k) { return parse(command.substr(first[k] + 1, end[k] - first[k] - 1)); };
 
-    // The values in the order of the rule, then their texts in the order of the line.
-    Word words[4];
-    int count = 0;
-    if (present(0)) {
-        const float plate = numbers.halfWidth + valueOf(0);
-        modelExtent.x.include(plate);
-        words[count++] = {first[0], end[0], 'X', plate, planeDecimals};
+    // The new values first, so a value too large for the short text leaves everything as it was.
+    double newValue[PlainMove::axisCount];
+    int decimals[PlainMove::axisCount];
+    const float plateX = numbers.halfWidth + move.value[PlainMove::X];
+    const float plateY = numbers.halfDepth + move.value[PlainMove::Y];
+    newValue[PlainMove::X] = plateX;
+    newValue[PlainMove::Y] = plateY;
+    newValue[PlainMove::A] = double(move.value[PlainMove::A]) - double(referenceA);
+    newValue[PlainMove::B] = double(move.value[PlainMove::B]) - double(referenceB);
+    decimals[PlainMove::X] = decimals[PlainMove::Y] = planeDecimals;
+    decimals[PlainMove::A] = decimals[PlainMove::B] = extrusionDecimals;
+    for (int k = 0; k < move.wordCount; ++k) {
+        const PlainMove::Axis axis = move.words[k].axis;
+        if (!isShortFixed(newValue[axis], decimals[axis]))
+            return false;
     }
-    if (present(1)) {
-        const float plate = numbers.halfDepth + valueOf(1);
-        modelExtent.y.include(plate);
-        words[count++] = {first[1], end[1], 'Y', plate, planeDecimals};
-    }
-    if (present(2))
-        zWord(command.substr(first[2] + 1, end[2] - first[2] - 1), out);
-    if (present(3)) {
-        currentA = valueOf(3);
-        words[count++] = {first[3], end[3], 'E', double(currentA) - double(referenceA), extrusionDecimals};
-    }
-    if (present(4)) {
-        currentB = valueOf(4);
-        words[count++] = {first[4], end[4], 'E', double(currentB) - double(referenceB), extrusionDecimals};
-    }
-    std::sort(words, words + count, [](const Word &a, const Word &b) { return a.at < b.at; });
 
-    result.clear();
-    size_t copied = 0;
-    for (int k = 0; k < count; ++k) {
-        result.append(command.substr(copied, words[k].at - copied));
-        result.put(words[k].newLetter);
-        result.appendFixed(words[k].value, words[k].decimals);
-        copied = words[k].end;
+    // The rule's steps in its order: X, Y, Z, A, B.
+    if (move.has(PlainMove::X))
+        modelExtent.x.include(plateX);
+    if (move.has(PlainMove::Y))
+        modelExtent.y.include(plateY);
+    if (move.has(PlainMove::Z))
+        zWord(move.value[PlainMove::Z], out);
+    if (move.has(PlainMove::A))
+        currentA = move.value[PlainMove::A];
+    if (move.has(PlainMove::B))
+        currentB = move.value[PlainMove::B];
+    const MoveLabels labels = move.labelInCommand ? MoveLabels::in(move.command) | MoveLabels::in(move.comment)
+                                                  : MoveLabels::in(move.comment);
+    writeMarks(labels, out);
+
+    // The command with each word rewritten, ';', the comment: at most one number text per word.
+    const size_t bound = line.size() + move.comment.size() + 2
+                         + size_t(move.wordCount) * (1 + shortFixedRoom);
+    char *to = out.room(bound);
+    const char *copied = move.command.data();
+    for (int k = 0; k < move.wordCount; ++k) {
+        const PlainMove::Word &word = move.words[k];
+        to = copyBytes(to, copied, word.at);
+        *to++ = word.axis == PlainMove::X ? 'X' : word.axis == PlainMove::Y ? 'Y' : 'E';
+        to = writeShortFixed(to, newValue[word.axis], decimals[word.axis]);
+        copied = word.end;
     }
-    result.append(command.substr(copied));
-    result.put(';');
-    result.append(comment);
+    to = copyBytes(to, copied, move.command.data() + move.command.size());
+    *to++ = ';';
+    to = copyBytes(to, move.comment.data(), move.comment.data() + move.comment.size());
+    *to++ = '\n';
+    out.commit(to);
     return true;
 }
 
-void BodyTranslator::zWord(std::string_view zText, GcodeWriter &out)
+// The bridge fan and the acceleration line, which come out right in front of the move.
+void BodyTranslator::writeMarks(MoveLabels labels, GcodeWriter &out)
 {
-    // The moves of a layer repeat its Z text: read it once.
-    if (zText != lastZText) {
-        lastZText.assign(zText);
-        lastZValue = parse(zText);
-    }
-    const float z = lastZValue;
+    fans.bridgeStep(labels, currentZ, out);
+    const std::string_view accelerationLine = acceleration.apply(labels);
+    if (!accelerationLine.empty())
+        out.writeLine(accelerationLine);
+}
+
+void BodyTranslator::zWord(float z, GcodeWriter &out)
+{
     modelExtent.z.include(z);
     fans.heightCheck(z, out);
     currentZ = z;

@@ -4,6 +4,7 @@
 #include "core/fanswitch.h"
 #include "core/linebuffer.h"
 #include "core/modelextent.h"
+#include "core/movelabels.h"
 
 #include <QByteArray>
 #include <QtGlobal>
@@ -15,8 +16,8 @@ class GcodeWriter;
 struct JobNumbers;
 
 // The rules that rewrite body lines of the slicer's dialect: tool changes, extruder resets
-// and moves. Each rule writes its own extra lines and returns the line to write in place of
-// the source line; the returned view stays valid until the next rule is applied.
+// and moves. Each rule writes its own extra lines; the tool change returns the line to write
+// in place of the source line (valid until the next rule is applied), the move writes it.
 class BodyTranslator
 {
 public:
@@ -27,25 +28,17 @@ public:
     // "G92" lines, which are dropped for a plain reset of E.
     void extruderReset(GcodeWriter &out);
     // "G1 " lines: X and Y to the plate's corner, A and B to E, extent and fan and
-    // acceleration steps.
-    std::string_view move(std::string_view line, GcodeWriter &out);
+    // acceleration steps; writes the fan and acceleration lines and then the move.
+    void move(std::string_view line, GcodeWriter &out);
 
     const ModelExtent &extent() const { return modelExtent; }
     float lastZ() const { return currentZ; }
 
 private:
-    struct Word
-    {
-        size_t at;  // the letter
-        size_t end; // just past its value text
-        char newLetter;
-        double value;
-        int decimals;
-    };
-
-    bool moveInOnePass(std::string_view command, std::string_view comment, GcodeWriter &out);
-    void moveWordByWord(std::string_view command, std::string_view comment, GcodeWriter &out);
-    void zWord(std::string_view zText, GcodeWriter &out);
+    bool moveInOnePass(std::string_view line, GcodeWriter &out);
+    void moveWordByWord(std::string_view line, GcodeWriter &out);
+    void writeMarks(MoveLabels labels, GcodeWriter &out);
+    void zWord(float z, GcodeWriter &out);
     bool findWord(char letter, bool numberRunOnly, size_t &at, std::string_view &valueText) const;
     void replaceWord(size_t at, size_t length, char newLetter, double value, int decimals);
     void planeWord(char letter, qint32 offset, AxisRange &range);
@@ -65,8 +58,6 @@ private:
     std::string working; // the command as rewritten so far
     std::string rebuilt;
     std::string needle;
-    std::string lastZText;
-    float lastZValue = 0;
     QByteArray word;
     LineBuffer result;
 };

@@ -3,15 +3,6 @@
 
 #include <QByteArray>
 
-namespace {
-
-bool isNumberByte(char c)
-{
-    return (c >= '0' && c <= '9') || c == '-' || c == '.';
-}
-
-} // namespace
-
 std::pair<const char *, const char *> numberRun(const char *begin, const char *end)
 {
     const char *p = begin;

@@ -3,7 +3,6 @@
 #include "core/gcodetexts.h"
 #include "core/gcodewriter.h"
 #include "core/jobnumbers.h"
-#include "core/gcodeline.h"
 
 FanSwitch::FanSwitch(const JobNumbers &numbers)
     : numbers(numbers)
@@ -18,9 +17,9 @@ void FanSwitch::heightCheck(float z, GcodeWriter &out)
     }
 }
 
-void FanSwitch::bridgeStep(std::string_view line, float z, GcodeWriter &out)
+void FanSwitch::bridgeStep(MoveLabels labels, float z, GcodeWriter &out)
 {
-    if (gcodeline::contains(line, gcodetext::bridge)) {
+    if (labels.has(MoveLabels::Bridge)) {
         if (!bridgeFanOn) {
             writeFanOn(numbers.bridgeFanValue, gcodetext::fanOnBridging, out);
             bridgeFanOn = true;

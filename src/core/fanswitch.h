@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/movelabels.h"
+
 #include <QtGlobal>
 
 #include <string_view>
@@ -16,8 +18,8 @@ public:
 
     // For a move that carries a Z word, before that Z becomes the current one.
     void heightCheck(float z, GcodeWriter &out);
-    // For every move, on the reassembled line, with the current Z.
-    void bridgeStep(std::string_view line, float z, GcodeWriter &out);
+    // For every move, with the labels of the reassembled line and the current Z.
+    void bridgeStep(MoveLabels labels, float z, GcodeWriter &out);
 
 private:
     void writeFanOn(quint32 value, std::string_view note, GcodeWriter &out);

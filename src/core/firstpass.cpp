@@ -58,14 +58,18 @@ bool FirstPass::translate(std::string_view line, qint64 endOffset)
         out.writeLine(line);
         return true;
     }
+    // Before the tool change: what a tool change leaves starts with a line feed, never a move.
+    if (gcodeline::startsWith(line, gcodetext::move)) {
+        progress.step(endOffset);
+        body.move(line, out); // a move never ends the pass
+        return true;
+    }
     if (gcodeline::startsWith(line, gcodetext::toolChange))
         line = body.toolChange(line, out);
     if (gcodeline::startsWith(line, gcodetext::extruderReset)) {
         body.extruderReset(out);
         return true;
     }
-    if (gcodeline::startsWith(line, gcodetext::move))
-        line = body.move(line, out);
     progress.step(endOffset);
     out.writeLine(line);
     return !gcodeline::startsWith(line, gcodetext::lastProgress);

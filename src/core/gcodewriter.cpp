@@ -13,6 +13,10 @@ GcodeWriter::GcodeWriter(QIODevice &device, int blockSize)
 
 void GcodeWriter::writeFixed(double v, int decimals)
 {
+    if (isShortFixed(v, decimals)) {
+        commit(writeShortFixed(room(shortFixedRoom), v, decimals));
+        return;
+    }
     numberText.truncate(0);
     appendFixed(numberText, v, decimals);
     write(std::string_view(numberText.constData(), size_t(numberText.size())));
@@ -37,6 +41,13 @@ bool GcodeWriter::flush()
         used = 0;
     }
     return !hasFailed;
+}
+
+void GcodeWriter::makeRoom(size_t size)
+{
+    flush();
+    if (size > buffer.size())
+        buffer.resize(size);
 }
 
 // What does not fit: the buffer goes out first; a large piece goes straight on.

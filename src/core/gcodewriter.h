@@ -39,6 +39,15 @@ public:
         write(line);
         put('\n');
     }
+    // Space for up to `size` bytes written in place: write them at the returned pointer, then
+    // hand the end of what was written to commit().
+    char *room(size_t size)
+    {
+        if (used + size > buffer.size())
+            makeRoom(size);
+        return buffer.data() + used;
+    }
+    void commit(const char *end) { used = size_t(end - buffer.data()); }
     // v with `decimals` decimals, as QString::number(v, 'f', decimals) writes it.
     void writeFixed(double v, int decimals);
     void writeUnsigned(quint32 v);
@@ -50,6 +59,7 @@ public:
     bool failed() const { return hasFailed; }
 
 private:
+    void makeRoom(size_t size);
     void writeLarge(std::string_view bytes);
     void writeToDevice(const char *data, qint64 size);
 

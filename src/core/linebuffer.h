@@ -48,6 +48,12 @@ public:
     // v as QString::number(v, 'f', decimals) writes it.
     void appendFixed(double v, int decimals)
     {
+        if (isShortFixed(v, decimals)) {
+            if (length + shortFixedRoom > bytes.size())
+                bytes.resize(2 * (length + shortFixedRoom));
+            length = size_t(writeShortFixed(bytes.data() + length, v, decimals) - bytes.data());
+            return;
+        }
         number.truncate(0);
         ::appendFixed(number, v, decimals);
         append(std::string_view(number.constData(), size_t(number.size())));

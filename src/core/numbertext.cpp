@@ -1,112 +1,299 @@
 #include "core/numbertext.h"
 
-#include <QString>
+#include "core/numberrun.h"
 
-#include <charconv>
-#include <cmath>
+#include <QString>
+#include <QtEndian>
+
 #include <cstdint>
 #include <cstring>
 
 namespace {
 
-// Below this magnitude a value times 10^9 still fits a 64-bit integer.
-constexpr double fixedFastLimit = 8589934592.0; // 2^33
-constexpr int maxFastDecimals = 9;
-constexpr std::uint64_t powersOfTen[maxFastDecimals + 1] = {
-    1u, 10u, 100u, 1000u, 10000u, 100000u, 1000000u, 10000000u, 100000000u, 1000000000u};
+constexpr std::uint64_t powersOfTen[19] = {1u,
+                                           10u,
+                                           100u,
+                                           1000u,
+                                           10000u,
+                                           100000u,
+                                           1000000u,
+                                           10000000u,
+                                           100000000u,
+                                           1000000000u,
+                                           10000000000u,
+                                           100000000000u,
+                                           1000000000000u,
+                                           10000000000000u,
+                                           100000000000000u,
+                                           1000000000000000u,
+                                           10000000000000000u,
+                                           100000000000000000u,
+                                           1000000000000000000u};
 
-// A plain decimal of at most this many characters can neither overflow nor underflow a float,
-// so narrowing it needs none of the range checks that QString::toFloat applies.
-constexpr std::ptrdiff_t maxFastNumberLength = 38;
+// Up to this many digits a decimal's digits make an exact double (10^15 < 2^53), and so does
+// the power of ten that divides them.
+constexpr int maxExactDigits = 15;
+constexpr double exactPowersOfTen[maxExactDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
 // |v| * 10^decimals rounded to a whole number, exact ties away from zero. The double is split
-// into mantissa and power of two, so the product and the rounding are exact integer steps.
-std::uint64_t scaledMagnitude(double v, int decimals)
+// into mantissa and power of two, so the product and the rounding are exact integer steps;
+// with the mantissa's trailing zero bits dropped, they mostly fit 64 bits.
+template <int decimals>
+std::uint64_t scaledMagnitude(double v)
 {
+    constexpr std::uint64_t scale = powersOfTen[decimals];
     std::uint64_t bits;
     std::memcpy(&bits, &v, sizeof bits);
     const int biasedExponent = int((bits >> 52) & 0x7ff);
-    std::uint64_t mantissa = bits & ((std::uint64_t(1) << 52) - 1);
-    int shift = 1074; // subnormal (or zero): mantissa * 2^-1074
-    if (biasedExponent != 0) {
-        mantissa |= std::uint64_t(1) << 52;
-        shift = 1075 - biasedExponent; // at least 20 below the fast limit
+    if (biasedExponent == 0) // zero or subnormal: below half a unit
+        return 0;
+    std::uint64_t mantissa = (bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
+    int shift = 1075 - biasedExponent; // v = mantissa * 2^-shift, shift at least 20 below 2^33
+    const int zeros = __builtin_ctzll(mantissa);
+    mantissa >>= zeros;
+    shift -= zeros;
+    if (shift <= 0) // a whole number
+        return (mantissa * scale) << -shift;
+    if (shift < 64 && mantissa <= ~std::uint64_t(0) / scale) {
+        const std::uint64_t scaled = mantissa * scale;
+        const std::uint64_t rest = scaled & ((std::uint64_t(1) << shift) - 1);
+        return (scaled >> shift) + (rest >= (std::uint64_t(1) << (shift - 1)));
     }
-    const unsigned __int128 scaled = (unsigned __int128)mantissa * powersOfTen[decimals];
     if (shift > 100) // scaled < 2^83, so less than half a unit
         return 0;
+    const unsigned __int128 scaled = (unsigned __int128)mantissa * scale;
     const std::uint64_t whole = std::uint64_t(scaled >> shift);
     const unsigned __int128 rest = scaled - ((unsigned __int128)whole << shift);
     const unsigned __int128 half = (unsigned __int128)1 << (shift - 1);
     return rest >= half ? whole + 1 : whole;
 }
 
-bool isDigit(char c)
+// Decimal digits of n, for 0 < n < 10^19: the bit length gives the count or one more.
+int digitCount(std::uint64_t n)
 {
-    return c >= '0' && c <= '9';
+    const int estimate = ((64 - __builtin_clzll(n | 1)) * 1233) >> 12; // 1233 / 4096 ~ log10(2)
+    return estimate - (n < powersOfTen[estimate]) + 1;
 }
 
-// Optional '-', digits, optional '.' and digits, at least one digit in all.
-bool isPlainDecimal(const char *begin, const char *end)
+// Digits eight at a time in a 64-bit word: the first byte of the text in the lowest byte, on
+// every platform.
+constexpr std::uint64_t eachByte(unsigned char b)
+{
+    return 0x0101010101010101u * b;
+}
+
+std::uint64_t loadEight(const char *p)
+{
+    std::uint64_t bytes;
+    std::memcpy(&bytes, p, sizeof bytes);
+    return qFromLittleEndian(bytes);
+}
+
+void storeEight(char *p, std::uint64_t bytes)
+{
+    bytes = qToLittleEndian(bytes);
+    std::memcpy(p, &bytes, sizeof bytes);
+}
+
+// n < 10^8 as eight digits with leading zeros: split into halves, the halves into pairs, the
+// pairs into digits, each step a division by a multiplication in every lane at once.
+std::uint64_t eightDigits(std::uint64_t n)
+{
+    const std::uint64_t halves = n / 10000 | (n % 10000) << 32;
+    const std::uint64_t hundreds = (halves * 10486 >> 20) & 0x0000007f0000007fu;
+    const std::uint64_t pairs = hundreds | (halves - hundreds * 100) << 16;
+    const std::uint64_t tens = (pairs * 103 >> 10) & 0x000f000f000f000fu;
+    return (tens | (pairs - tens * 10) << 8) + eachByte('0');
+}
+
+// The last `count` (1 to 8) digits of n < 10^8, in place; the eight bytes at p are written.
+char *putDigits(char *p, std::uint64_t n, int count)
+{
+    storeEight(p, eightDigits(n) >> (8 * (8 - count)));
+    return p + count;
+}
+
+// n < 10^10, at least one digit.
+char *putWhole(char *p, std::uint64_t n)
+{
+    constexpr std::uint64_t eightDigitLimit = powersOfTen[8];
+    if (n < eightDigitLimit)
+        return putDigits(p, n, digitCount(n | 1)); // n | 1 has the digits of n, and 0 has one
+    const unsigned high = unsigned(n / eightDigitLimit);
+    if (high >= 10)
+        *p++ = char('0' + high / 10);
+    *p++ = char('0' + high % 10);
+    return putDigits(p, n % eightDigitLimit, 8);
+}
+
+template <int decimals>
+char *writeFixedDigits(char *to, double v)
+{
+    constexpr std::uint64_t unit = powersOfTen[decimals];
+    const std::uint64_t scaled = scaledMagnitude<decimals>(v);
+    char *p = to;
+    // Qt writes a sign for every negative value, even one that rounds to zero, but none for -0.0.
+    *p = '-';
+    p += v < 0;
+    p = putWhole(p, scaled / unit);
+    if (decimals == 0)
+        return p;
+    *p++ = '.';
+    std::uint64_t fraction = scaled % unit;
+    if (decimals == 9) {
+        *p++ = char('0' + fraction / powersOfTen[8]);
+        fraction %= powersOfTen[8];
+    }
+    return putDigits(p, fraction, decimals == 9 ? 8 : decimals);
+}
+
+// How many of the eight bytes, from the first, are digits.
+int leadingDigits(std::uint64_t bytes)
+{
+    const std::uint64_t values = bytes ^ eachByte('0'); // a digit becomes its value, 0 to 9
+    const std::uint64_t aboveNine = (((values & eachByte(0x7f)) + eachByte(0x76)) | values) & eachByte(0x80);
+    return aboveNine ? __builtin_ctzll(aboveNine) >> 3 : 8;
+}
+
+// The first `count` (1 to 8) of the eight bytes, all digits, as a number: moved up so that the
+// bytes below are leading zeros, then pairs, fours and eights of digits are summed.
+std::uint64_t digitsValue(std::uint64_t bytes, int count)
+{
+    std::uint64_t values = (bytes ^ eachByte('0')) << (8 * (8 - count));
+    values = values * 10 + (values >> 8);
+    return (((values & 0x000000ff000000ffu) * (100 + (std::uint64_t(1000000) << 32)))
+            + (((values >> 16) & 0x000000ff000000ffu) * (1 + (std::uint64_t(10000) << 32))))
+           >> 32;
+}
+
+// The usual shape of a slicer's number, read eight bytes at a time where the text has them:
+// up to seven digits, optionally a point and up to seven more, then no further number byte.
+// Returns the end, or nullptr for anything else.
+const char *scanShortRun(const char *p, const char *end, std::uint64_t &digits, int &decimals)
+{
+    if (end - p < 8)
+        return nullptr;
+    const std::uint64_t head = loadEight(p);
+    const int whole = leadingDigits(head);
+    if (whole == 8)
+        return nullptr;
+    digits = whole > 0 ? digitsValue(head, whole) : 0;
+    decimals = 0;
+    const char *q = p + whole;
+    if (*q == '.') {
+        ++q;
+        if (end - q < 8)
+            return nullptr;
+        const std::uint64_t tail = loadEight(q);
+        decimals = leadingDigits(tail);
+        if (decimals == 8)
+            return nullptr;
+        if (decimals > 0)
+            digits = digits * powersOfTen[decimals] + digitsValue(tail, decimals);
+        q += decimals;
+    }
+    if (whole + decimals == 0 || isNumberByte(*q)) // q is before end
+        return nullptr;
+    return q;
+}
+
+// Scans the run of number bytes at `begin` and returns its end. `exact` tells whether the run
+// is an optional '-', then digits with at most one '.' among them, with at least one digit and
+// at most maxExactDigits: such a text is exactly its digits divided by a power of ten, and that
+// one division of exact doubles is correctly rounded, the double that Qt's parser finds.
+const char *scanNumberRun(const char *begin, const char *end, double &value, bool &exact)
 {
     const char *p = begin;
-    if (p != end && *p == '-')
-        ++p;
-    bool digits = false;
-    while (p != end && isDigit(*p)) {
-        ++p;
-        digits = true;
+    const bool negative = p != end && *p == '-';
+    p += negative;
+    std::uint64_t digits;
+    int decimals;
+    if (const char *runEnd = scanShortRun(p, end, digits, decimals)) {
+        exact = true;
+        const double magnitude = double(digits) / exactPowersOfTen[decimals];
+        value = negative ? -magnitude : magnitude;
+        return runEnd;
     }
-    if (p != end && *p == '.')
-        ++p;
-    while (p != end && isDigit(*p)) {
-        ++p;
-        digits = true;
+    digits = 0;
+    int count = 0;
+    const char *point = nullptr;
+    bool wellFormed = true;
+    for (; p != end; ++p) {
+        const unsigned digit = unsigned(*p) - '0';
+        if (digit < 10) {
+            digits = digits * 10 + digit;
+            ++count;
+        } else if (*p == '.') {
+            wellFormed = wellFormed && !point;
+            point = p;
+        } else if (*p == '-') {
+            wellFormed = false;
+        } else {
+            break;
+        }
     }
-    return digits && p == end;
+    exact = wellFormed && count > 0 && count <= maxExactDigits;
+    if (exact) {
+        double magnitude = double(digits);
+        if (point)
+            magnitude /= exactPowersOfTen[p - point - 1];
+        value = negative ? -magnitude : magnitude;
+    }
+    return p;
+}
+
+// Everything but the exact runs (spaces, '+', exponents, inf and nan, long or out of range)
+// as Qt reads it.
+float qtFloat(const char *begin, const char *end)
+{
+    return QString::fromLocal8Bit(begin, int(end - begin)).toFloat();
 }
 
 } // namespace
 
 // Written by hand because QString::number costs a QString and a locale pass per call; this is
-// about four times as fast and byte-identical to it.
+// several times as fast and byte-identical to it.
 void appendFixed(QByteArray &out, double v, int decimals)
 {
-    // The negated test also sends nan to Qt.
-    if (!(std::fabs(v) < fixedFastLimit) || decimals < 0 || decimals > maxFastDecimals) {
+    if (!isShortFixed(v, decimals)) {
         out += QString::number(v, 'f', decimals).toLatin1();
         return;
     }
+    char text[shortFixedRoom];
+    out.append(text, int(writeShortFixed(text, v, decimals) - text));
+}
 
-    // Digits from the last one backwards, so the point and the leading zero fall into place.
-    std::uint64_t scaled = scaledMagnitude(v, decimals);
-    char text[32]; // sign, up to 19 digits, point
-    char *const end = text + sizeof text;
-    char *p = end;
-    for (int i = 0; i < decimals; ++i) {
-        *--p = char('0' + scaled % 10);
-        scaled /= 10;
+char *writeShortFixed(char *to, double v, int decimals)
+{
+    switch (decimals) {
+    case 0: return writeFixedDigits<0>(to, v);
+    case 1: return writeFixedDigits<1>(to, v);
+    case 2: return writeFixedDigits<2>(to, v);
+    case 3: return writeFixedDigits<3>(to, v);
+    case 4: return writeFixedDigits<4>(to, v);
+    case 5: return writeFixedDigits<5>(to, v);
+    case 6: return writeFixedDigits<6>(to, v);
+    case 7: return writeFixedDigits<7>(to, v);
+    case 8: return writeFixedDigits<8>(to, v);
+    default: return writeFixedDigits<9>(to, v);
     }
-    if (decimals > 0)
-        *--p = '.';
-    do {
-        *--p = char('0' + scaled % 10);
-        scaled /= 10;
-    } while (scaled != 0);
-    // Qt writes a sign for every negative value, even one that rounds to zero, but none for -0.0.
-    if (v < 0)
-        *--p = '-';
-    out.append(p, int(end - p));
 }
 
 float parseFloat(const char *begin, const char *end)
 {
-    if (end - begin <= maxFastNumberLength && isPlainDecimal(begin, end)) {
-        double value = 0;
-        const std::from_chars_result result = std::from_chars(begin, end, value, std::chars_format::fixed);
-        if (result.ec == std::errc() && result.ptr == end)
-            return float(value);
-    }
-    // Everything else (spaces, '+', exponents, inf and nan, out of float range) as Qt reads it.
-    return QString::fromLatin1(begin, int(end - begin)).toFloat();
+    double value;
+    bool exact;
+    if (scanNumberRun(begin, end, value, exact) == end && exact)
+        return float(value); // no exact run is out of float range
+    return qtFloat(begin, end);
+}
+
+const char *readNumberRun(const char *begin, const char *end, float &value)
+{
+    double exactValue;
+    bool exact;
+    const char *const runEnd = scanNumberRun(begin, end, exactValue, exact);
+    value = exact ? float(exactValue) : qtFloat(begin, runEnd);
+    return runEnd;
 }

@@ -120,6 +120,13 @@ void TestFanAndAcceleration::acceleration_data()
     QTest::newRow("inset at rest stays") << 0u << QByteArray("G1 F1; Inset\n") << QByteArray("G1 F1; Inset\n") << 0u;
     QTest::newRow("label in the command counts") << 1u << QByteArray("G1 F1 Inset\n")
                                                  << newForInset + "G1 F1 Inset;G1 F1 Inset\n" << 4u;
+    QTest::newRow("label glued to a second Z counts")
+        << 1u << QByteArray("G1 Z1 Z2Inset; c\n")
+        << "M106 S127; Fan on at this height\n" + newForInset + "G1 Z1 Z2Inset; c\n" << 4u;
+    QTest::newRow("label in a dropped middle comment does not count")
+        << 1u << QByteArray("G1 F1; Inset; c\n") << QByteArray("G1 F1; c\n") << 4u;
+    QTest::newRow("label inside a rewritten value does not count")
+        << 1u << QByteArray("G1 X1Inset; c\n") << QByteArray("G1 X100.000; c\n") << 4u;
     QTest::newRow("non-move lines do not count") << 1u << QByteArray("M117 Inset\n") << QByteArray("M117 Inset\n") << 1u;
 }
 

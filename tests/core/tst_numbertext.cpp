@@ -1,8 +1,12 @@
+#include "core/numberrun.h"
 #include "core/numbertext.h"
 #include "testenvironment.h"
 
+#include <QTextCodec>
+
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <random>
 
@@ -20,9 +24,10 @@ QByteArray qtFixed(double v, int decimals)
     return QString::number(v, 'f', decimals).toLatin1();
 }
 
+// A number text of a source line, as the text rules read it: in the locale's 8-bit encoding.
 float qtFloat(const QByteArray &text)
 {
-    return QString::fromLatin1(text.constData(), text.size()).toFloat();
+    return QString::fromLocal8Bit(text.constData(), text.size()).toFloat();
 }
 
 QByteArray fixed(double v, int decimals)
@@ -49,6 +54,8 @@ private slots:
     void appendFixedMatchesQtOnSweep();
     void parseFloat_data();
     void parseFloat();
+    void parseFloatReadsTheLocaleEncoding_data();
+    void parseFloatReadsTheLocaleEncoding();
     void parseFloatMatchesQtOnSweep();
 };
 
@@ -169,7 +176,6 @@ void TestNumberText::parseFloat_data()
     QTest::newRow("trailing letter") << QByteArray("1.5x") << 0.0f;
     QTest::newRow("zero byte inside") << QByteArray("1.5\0", 4) << 0.0f;
     QTest::newRow("surrounding white space") << QByteArray(" \t1.5\n") << 1.5f;
-    QTest::newRow("no-break space") << QByteArray("\xa0" "2") << 2.0f;
     QTest::newRow("plus sign") << QByteArray("+1.5") << 1.5f;
     QTest::newRow("exponent") << QByteArray("1.5e3") << 1500.0f;
     QTest::newRow("decimal comma") << QByteArray("1,5") << 0.0f;
@@ -195,7 +201,37 @@ void TestNumberText::parseFloat()
     QCOMPARE(bitsOf(parse(text)), bitsOf(expected));
 }
 
-// Texts as the slicer writes them, their float re-prints, and runs that are not well formed.
+// White space that Qt trims depends on how the bytes decode.
+void TestNumberText::parseFloatReadsTheLocaleEncoding_data()
+{
+    QTest::addColumn<QByteArray>("codec");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<float>("expected");
+
+    QTest::newRow("UTF-8 no-break space") << QByteArray("UTF-8") << QByteArray("\xc2\xa0" "2") << 2.0f;
+    QTest::newRow("UTF-8 em space") << QByteArray("UTF-8") << QByteArray("4\xe2\x80\x83") << 4.0f;
+    QTest::newRow("Latin-1 no-break space byte in UTF-8") << QByteArray("UTF-8") << QByteArray("\xa0" "2") << 0.0f;
+    QTest::newRow("Latin-1 no-break space") << QByteArray("ISO-8859-1") << QByteArray("\xa0" "2") << 2.0f;
+    QTest::newRow("UTF-8 no-break space in Latin-1") << QByteArray("ISO-8859-1") << QByteArray("\xc2\xa0" "2") << 0.0f;
+}
+
+void TestNumberText::parseFloatReadsTheLocaleEncoding()
+{
+    QFETCH(QByteArray, codec);
+    QFETCH(QByteArray, text);
+    QFETCH(float, expected);
+
+    QTextCodec *const before = QTextCodec::codecForLocale();
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName(codec));
+    const float qt = qtFloat(text);
+    const float parsed = parse(text);
+    QTextCodec::setCodecForLocale(before);
+    QCOMPARE(bitsOf(qt), bitsOf(expected)); // the row states what Qt reads
+    QCOMPARE(bitsOf(parsed), bitsOf(expected));
+}
+
+// Texts as the slicer writes them, their float re-prints, and runs that are not well formed,
+// alone and as the start of a line.
 void TestNumberText::parseFloatMatchesQtOnSweep()
 {
     std::mt19937_64 random(20240612);
@@ -205,17 +241,33 @@ void TestNumberText::parseFloatMatchesQtOnSweep()
     std::uniform_int_distribution<int> pick(0, 14);
     const char alphabet[] = "0123456789-.e+ ";
 
+    // What may follow a number in a line: the run read in place must stop where it ends.
+    const QByteArray rests[] = {"", " Y-4.154 Z0.270 F1200 A0.05522; Inset ", ";", "x2", "\t", "\n"};
+
     int checked = 0;
+    auto fail = [](const QByteArray &text, float actual, float expected) {
+        QTest::qFail(qPrintable(QString::asprintf("'%s': got %.9g, Qt %.9g", text.constData(), double(actual),
+                                                  double(expected))),
+                     __FILE__, __LINE__);
+        return false;
+    };
+    auto same = [](float a, float b) { return bitsOf(a) == bitsOf(b) || (std::isnan(a) && std::isnan(b)); };
     auto check = [&](const QByteArray &text) {
         ++checked;
         const float expected = qtFloat(text);
         const float actual = parse(text);
-        if (bitsOf(actual) != bitsOf(expected) && !(std::isnan(actual) && std::isnan(expected))) {
-            QTest::qFail(qPrintable(QString::asprintf("'%s': got %.9g, Qt %.9g", text.constData(),
-                                                      double(actual), double(expected))),
-                         __FILE__, __LINE__);
-            return false;
-        }
+        if (!same(actual, expected))
+            return fail(text, actual, expected);
+
+        const QByteArray line = text + rests[checked % std::size(rests)];
+        int runLength = 0;
+        while (runLength < line.size() && isNumberByte(line[runLength]))
+            ++runLength;
+        float inLine;
+        const char *runEnd = readNumberRun(line.constData(), line.constData() + line.size(), inLine);
+        const float runExpected = qtFloat(line.left(runLength));
+        if (runEnd != line.constData() + runLength || !same(inLine, runExpected))
+            return fail(line, inLine, runExpected);
         return true;
     };
 

@@ -1,0 +1,97 @@
+#include "core/plainmove.h"
+
+#include "core/movelabels.h"
+#include "core/numbertext.h"
+
+#include <array>
+
+namespace {
+
+// What a command byte is to the scan: an axis letter (its axis + 1), the first byte of a label,
+// the end of the command, or nothing of interest (0).
+enum : unsigned char { axisBits = 7, labelStart = 8, commandEnd = 16 };
+
+constexpr std::array<unsigned char, 256> byteClasses = [] {
+    std::array<unsigned char, 256> table{};
+    for (std::string_view text : MoveLabels::texts)
+        table[static_cast<unsigned char>(text[0])] = labelStart;
+    // A label that starts with an axis letter fails the word tests below ("Bridge": B without
+    // its number), so only the letter counts.
+    const char letters[] = "XYZAB";
+    for (int axis = 0; axis < PlainMove::axisCount; ++axis)
+        table[static_cast<unsigned char>(letters[axis])] = static_cast<unsigned char>(axis + 1);
+    table[';'] = commandEnd;
+    return table;
+}();
+
+// A second Z is passed over as text, so no label may start with it.
+constexpr bool noLabelStartsWithZ = [] {
+    for (std::string_view text : MoveLabels::texts) {
+        if (text[0] == 'Z')
+            return false;
+    }
+    return true;
+}();
+static_assert(noLabelStartsWithZ, "a label after a second Z would be missed");
+
+} // namespace
+
+bool PlainMove::read(std::string_view line)
+{
+    const char *const begin = line.data();
+    const char *const end = begin + line.size();
+    unsigned seen = 0;
+    int count = 0;
+    bool label = false;
+
+    const char *p = begin;
+    while (p != end) {
+        const unsigned byteClass = byteClasses[static_cast<unsigned char>(*p)];
+        if (byteClass == 0) {
+            ++p;
+            continue;
+        }
+        if (byteClass & commandEnd)
+            break;
+        if (byteClass & labelStart) {
+            label = true;
+            ++p;
+            continue;
+        }
+        const Axis axis = Axis((byteClass & axisBits) - 1);
+        const unsigned bit = 1u << axis;
+        if (seen & bit) {
+            if (axis != Z) // a second copy would be rewritten too
+                return false;
+            ++p; // only the first Z is read
+            continue;
+        }
+        float number;
+        const char *const valueEnd = readNumberRun(p + 1, end, number);
+        if (axis == A || axis == B) {
+            if (valueEnd == p + 1)
+                return false;
+        } else if (valueEnd != end && *valueEnd != ' ' && *valueEnd != ';') {
+            return false;
+        }
+        seen |= bit;
+        value[axis] = number;
+        if (axis != Z)
+            words[count++] = {p, valueEnd, axis};
+        p = valueEnd;
+    }
+
+    wordCount = count;
+    present = seen;
+    labelInCommand = label;
+    command = std::string_view(begin, size_t(p - begin));
+    if (p == end) {
+        comment = line;
+    } else {
+        const char *lastSemicolon = end - 1;
+        while (*lastSemicolon != ';')
+            --lastSemicolon;
+        comment = std::string_view(lastSemicolon + 1, size_t(end - lastSemicolon - 1));
+    }
+    return true;
+}
