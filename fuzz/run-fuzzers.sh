@@ -12,6 +12,7 @@ fixtures=$repo/tests/fixtures
 gcode_seeds=("$fixtures/analysis" "$fixtures/core" "$fixtures/ui")
 declare -A seeds=(
     [conversion]="${gcode_seeds[*]}"
+    [moverule]="${gcode_seeds[*]}"
     [sourcescan]="${gcode_seeds[*]}"
     [profilestore]="$fixtures/profiles"
 )
