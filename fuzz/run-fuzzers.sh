@@ -21,6 +21,10 @@ mkdir -p "$build/fuzz-findings"
 # Leaks are looked for after every input; one within Qt's own start-up is not ours.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
+# Stacks of a finding with names and lines, where clang's symbolizer is installed.
+for symbolizer in /usr/lib/llvm-14/bin/llvm-symbolizer "$(command -v llvm-symbolizer)"; do
+    [ -x "$symbolizer" ] && export ASAN_SYMBOLIZER_PATH=${ASAN_SYMBOLIZER_PATH:-$symbolizer} && break
+done
 # The temporary homes of the targets: in memory where there is such a folder.
 [ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=${TMPDIR:-/dev/shm}
 
