@@ -6,11 +6,39 @@
 
 BlockLineReader::BlockLineReader(QIODevice &device, qint64 blockSize)
     : device(device)
-    , buffer(size_t(blockSize))
+    , buffer(size_t(blockSize + spareAfterRun))
 {
 }
 
 bool BlockLineReader::nextRun(std::string_view &run)
+{
+    qsizetype runSize;
+    if (!fillRun(runSize))
+        return false;
+    run = std::string_view(buffer.data(), size_t(runSize));
+    carryBegin = runSize;
+    return true;
+}
+
+bool BlockLineReader::nextRun(std::vector<char> &block, std::string_view &run)
+{
+    qsizetype runSize;
+    if (!fillRun(runSize))
+        return false;
+    // The unfinished line goes to the front of the new buffer; the old one, with the run, is
+    // handed over.
+    const qsizetype carried = carryEnd - runSize;
+    if (block.size() < buffer.size())
+        block.resize(buffer.size());
+    std::memcpy(block.data(), buffer.data() + runSize, size_t(carried));
+    buffer.swap(block);
+    run = std::string_view(block.data(), size_t(runSize));
+    carryBegin = 0;
+    carryEnd = carried;
+    return true;
+}
+
+bool BlockLineReader::fillRun(qsizetype &runSize)
 {
     // The unfinished line of the last run moves to the front; it holds no line feed.
     const qsizetype carried = carryEnd - carryBegin;
@@ -20,9 +48,9 @@ bool BlockLineReader::nextRun(std::string_view &run)
     qsizetype filled = carried;
 
     for (;;) {
-        if (filled == qsizetype(buffer.size()))
+        if (filled + spareAfterRun == qsizetype(buffer.size()))
             buffer.resize(buffer.size() * 2); // a line longer than the buffer
-        const qint64 got = device.read(buffer.data() + filled, qint64(buffer.size()) - filled);
+        const qint64 got = device.read(buffer.data() + filled, qint64(buffer.size()) - spareAfterRun - filled);
         if (got < 0) {
             hasFailed = true;
             return false;
@@ -31,7 +59,9 @@ bool BlockLineReader::nextRun(std::string_view &run)
             // End of the file: what is left is its last line.
             if (filled == 0)
                 return false;
-            run = std::string_view(buffer.data(), size_t(filled));
+            buffer[size_t(filled)] = '\0';
+            runSize = filled;
+            carryEnd = filled;
             nextRunOffset = currentRunOffset + filled;
             return true;
         }
@@ -39,9 +69,7 @@ bool BlockLineReader::nextRun(std::string_view &run)
         const size_t lastFeed = fresh.rfind('\n');
         filled += qsizetype(got);
         if (lastFeed != std::string_view::npos) {
-            const qsizetype runSize = qsizetype(fresh.data() - buffer.data()) + qsizetype(lastFeed) + 1;
-            run = std::string_view(buffer.data(), size_t(runSize));
-            carryBegin = runSize;
+            runSize = qsizetype(fresh.data() - buffer.data()) + qsizetype(lastFeed) + 1;
             carryEnd = filled;
             nextRunOffset = currentRunOffset + runSize;
             return true;

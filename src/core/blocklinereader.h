@@ -21,6 +21,12 @@ public:
     // The next run; false at the end of the file or on a read error. The view stays valid
     // until the next call.
     bool nextRun(std::string_view &run);
+    // The same, but the run is handed over in `block`, which the reader takes in exchange for
+    // its further reading: the run stays valid while the reader goes on. At least
+    // spareAfterRun readable bytes follow the run; the byte after each of its lines is a line
+    // end, or a zero byte after the file's last line.
+    bool nextRun(std::vector<char> &block, std::string_view &run);
+    static constexpr qsizetype spareAfterRun = 16;
     // File offset of the first byte of the current run.
     qint64 runOffset() const { return currentRunOffset; }
     bool failed() const { return hasFailed; }
@@ -30,6 +36,10 @@ public:
     static std::string_view takeLine(std::string_view &run);
 
 private:
+    // Reads on until the buffer starts with a run of `runSize` bytes; false at the end or on
+    // an error.
+    bool fillRun(qsizetype &runSize);
+
     QIODevice &device;
     std::vector<char> buffer;
     qsizetype carryBegin = 0;

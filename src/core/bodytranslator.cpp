@@ -14,8 +14,6 @@ namespace {
 constexpr size_t scratchSize = 512;
 constexpr int planeDecimals = 3;
 constexpr int extrusionDecimals = 5;
-// Longer moves take the word-by-word rule, so the in-place room of one line stays small.
-constexpr size_t maxOnePassLength = 4096;
 
 float parse(std::string_view text)
 {
@@ -76,9 +74,9 @@ void BodyTranslator::extruderReset(GcodeWriter &out)
     referenceB = 0;
 }
 
-void BodyTranslator::move(std::string_view line, GcodeWriter &out)
+void BodyTranslator::move(std::string_view line, const PlainMove *plain, GcodeWriter &out)
 {
-    if (line.size() <= maxOnePassLength && moveInOnePass(line, out))
+    if (plain && movePlain(line, *plain, out))
         return;
     moveWordByWord(line, out);
     const std::string_view moved = result.view();
@@ -110,14 +108,10 @@ void BodyTranslator::moveWordByWord(std::string_view line, GcodeWriter &out)
     result.append(comment);
 }
 
-// A plain move (see PlainMove) all at once, written straight into the output; false, with
-// nothing done, for any other move.
-bool BodyTranslator::moveInOnePass(std::string_view line, GcodeWriter &out)
+// A plain move all at once, written straight into the output; false, with nothing done, when a
+// new value is too large for the short number text.
+bool BodyTranslator::movePlain(std::string_view line, const PlainMove &move, GcodeWriter &out)
 {
-    PlainMove move;
-    if (!move.read(line))
-        return false;
-
     // The new values first, so a value too large for the short text leaves everything as it was.
     double newValue[PlainMove::axisCount];
     int decimals[PlainMove::axisCount];
@@ -146,25 +140,23 @@ bool BodyTranslator::moveInOnePass(std::string_view line, GcodeWriter &out)
         currentA = move.value[PlainMove::A];
     if (move.has(PlainMove::B))
         currentB = move.value[PlainMove::B];
-    const MoveLabels labels = move.labelInCommand ? MoveLabels::in(move.command) | MoveLabels::in(move.comment)
-                                                  : MoveLabels::in(move.comment);
-    writeMarks(labels, out);
+    writeMarks(move.labels, out);
 
     // The command with each word rewritten, ';', the comment: at most one number text per word.
-    const size_t bound = line.size() + move.comment.size() + 2
-                         + size_t(move.wordCount) * (1 + shortFixedRoom);
+    const char *const text = line.data();
+    const size_t bound = 2 * line.size() + 2 + size_t(move.wordCount) * (1 + shortFixedRoom);
     char *to = out.room(bound);
-    const char *copied = move.command.data();
+    const char *copied = text;
     for (int k = 0; k < move.wordCount; ++k) {
         const PlainMove::Word &word = move.words[k];
-        to = copyBytes(to, copied, word.at);
+        to = copyBytes(to, copied, text + word.at);
         *to++ = word.axis == PlainMove::X ? 'X' : word.axis == PlainMove::Y ? 'Y' : 'E';
         to = writeShortFixed(to, newValue[word.axis], decimals[word.axis]);
-        copied = word.end;
+        copied = text + word.end;
     }
-    to = copyBytes(to, copied, move.command.data() + move.command.size());
+    to = copyBytes(to, copied, text + move.commandEnd);
     *to++ = ';';
-    to = copyBytes(to, move.comment.data(), move.comment.data() + move.comment.size());
+    to = copyBytes(to, text + move.commentBegin, text + line.size());
     *to++ = '\n';
     out.commit(to);
     return true;

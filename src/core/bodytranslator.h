@@ -14,6 +14,7 @@
 
 class GcodeWriter;
 struct JobNumbers;
+struct PlainMove;
 
 // The rules that rewrite body lines of the slicer's dialect: tool changes, extruder resets
 // and moves. Each rule writes its own extra lines; the tool change returns the line to write
@@ -28,14 +29,15 @@ public:
     // "G92" lines, which are dropped for a plain reset of E.
     void extruderReset(GcodeWriter &out);
     // "G1 " lines: X and Y to the plate's corner, A and B to E, extent and fan and
-    // acceleration steps; writes the fan and acceleration lines and then the move.
-    void move(std::string_view line, GcodeWriter &out);
+    // acceleration steps; writes the fan and acceleration lines and then the move. `plain` is
+    // the line read as a plain move, or nullptr when it is none.
+    void move(std::string_view line, const PlainMove *plain, GcodeWriter &out);
 
     const ModelExtent &extent() const { return modelExtent; }
     float lastZ() const { return currentZ; }
 
 private:
-    bool moveInOnePass(std::string_view line, GcodeWriter &out);
+    bool movePlain(std::string_view line, const PlainMove &move, GcodeWriter &out);
     void moveWordByWord(std::string_view line, GcodeWriter &out);
     void writeMarks(MoveLabels labels, GcodeWriter &out);
     void zWord(float z, GcodeWriter &out);

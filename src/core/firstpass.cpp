@@ -6,6 +6,7 @@
 #include "core/gcodewriter.h"
 #include "core/gcodeline.h"
 #include "core/progressstep.h"
+#include "core/readahead.h"
 
 namespace {
 constexpr float endLiftHeight = 5;
@@ -23,31 +24,32 @@ FirstPass::FirstPass(Converter &record, GcodeWriter &out, ProgressStep &progress
 
 FirstPass::Outcome FirstPass::run(BlockLineReader &source)
 {
-    std::string_view run;
-    bool reading = true;
-    while (reading && source.nextRun(run)) {
-        const char *runStart = run.data();
-        while (reading && !run.empty()) {
-            std::string_view line = BlockLineReader::takeLine(run);
-            if (!started) {
-                // The file's first line: what the text stream would drop, then the frame.
-                if (gcodeline::startsWith(line, gcodetext::byteOrderMark))
-                    line.remove_prefix(gcodetext::byteOrderMark.size());
-                writeStart();
+    bool sourceEnded = false; // not the rules: only then can a read error concern the pass
+    {
+        ReadAhead lines(source);
+        ReadAhead::Line line;
+        for (;;) {
+            if (!lines.next(line)) {
+                sourceEnded = true;
+                break;
             }
-            reading = translate(line, source.runOffset() + (run.data() - runStart));
+            if (!started)
+                writeStart();
+            if (!translate(line))
+                break;
+            if (out.failed())
+                return Outcome::WriteFailed;
         }
-        if (out.failed())
-            return Outcome::WriteFailed;
     }
-    if (source.failed())
+    if (sourceEnded && source.failed())
         return Outcome::ReadFailed;
     writeEnding();
     return out.failed() ? Outcome::WriteFailed : Outcome::Complete;
 }
 
-bool FirstPass::translate(std::string_view line, qint64 endOffset)
+bool FirstPass::translate(const ReadAhead::Line &source)
 {
+    std::string_view line = source.text;
     if (gcodeline::startsWith(line, gcodetext::endOfPrime))
         return false;
     if (skipped < record.job.skiplines) {
@@ -60,8 +62,8 @@ bool FirstPass::translate(std::string_view line, qint64 endOffset)
     }
     // Before the tool change: what a tool change leaves starts with a line feed, never a move.
     if (gcodeline::startsWith(line, gcodetext::move)) {
-        progress.step(endOffset);
-        body.move(line, out); // a move never ends the pass
+        progress.step(source.endOffset);
+        body.move(line, source.move, out); // a move never ends the pass
         return true;
     }
     if (gcodeline::startsWith(line, gcodetext::toolChange))
@@ -70,7 +72,7 @@ bool FirstPass::translate(std::string_view line, qint64 endOffset)
         body.extruderReset(out);
         return true;
     }
-    progress.step(endOffset);
+    progress.step(source.endOffset);
     out.writeLine(line);
     return !gcodeline::startsWith(line, gcodetext::lastProgress);
 }

@@ -2,6 +2,7 @@
 
 #include "core/bodytranslator.h"
 #include "core/jobnumbers.h"
+#include "core/readahead.h"
 
 #include <QtGlobal>
 
@@ -28,7 +29,7 @@ public:
 
 private:
     // One source line; false when the pass ends with it.
-    bool translate(std::string_view line, qint64 endOffset);
+    bool translate(const ReadAhead::Line &source);
     void writeStart();
     void writeEnding();
 

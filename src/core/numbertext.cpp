@@ -1,40 +1,18 @@
 #include "core/numbertext.h"
 
+#include "core/eightdigits.h"
 #include "core/numberrun.h"
 
 #include <QString>
-#include <QtEndian>
 
 #include <cstdint>
 #include <cstring>
 
 namespace {
 
-constexpr std::uint64_t powersOfTen[19] = {1u,
-                                           10u,
-                                           100u,
-                                           1000u,
-                                           10000u,
-                                           100000u,
-                                           1000000u,
-                                           10000000u,
-                                           100000000u,
-                                           1000000000u,
-                                           10000000000u,
-                                           100000000000u,
-                                           1000000000000u,
-                                           10000000000000u,
-                                           100000000000000u,
-                                           1000000000000000u,
-                                           10000000000000000u,
-                                           100000000000000000u,
-                                           1000000000000000000u};
-
-// Up to this many digits a decimal's digits make an exact double (10^15 < 2^53), and so does
-// the power of ten that divides them.
-constexpr int maxExactDigits = 15;
-constexpr double exactPowersOfTen[maxExactDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+using eightdigits::powersOfTen;
+using numbertext::exactPowersOfTen;
+using numbertext::maxExactDigits;
 
 // |v| * 10^decimals rounded to a whole number, exact ties away from zero. The double is split
 // into mantissa and power of two, so the product and the rounding are exact integer steps;
@@ -76,41 +54,10 @@ int digitCount(std::uint64_t n)
     return estimate - (n < powersOfTen[estimate]) + 1;
 }
 
-// Digits eight at a time in a 64-bit word: the first byte of the text in the lowest byte, on
-// every platform.
-constexpr std::uint64_t eachByte(unsigned char b)
-{
-    return 0x0101010101010101u * b;
-}
-
-std::uint64_t loadEight(const char *p)
-{
-    std::uint64_t bytes;
-    std::memcpy(&bytes, p, sizeof bytes);
-    return qFromLittleEndian(bytes);
-}
-
-void storeEight(char *p, std::uint64_t bytes)
-{
-    bytes = qToLittleEndian(bytes);
-    std::memcpy(p, &bytes, sizeof bytes);
-}
-
-// n < 10^8 as eight digits with leading zeros: split into halves, the halves into pairs, the
-// pairs into digits, each step a division by a multiplication in every lane at once.
-std::uint64_t eightDigits(std::uint64_t n)
-{
-    const std::uint64_t halves = n / 10000 | (n % 10000) << 32;
-    const std::uint64_t hundreds = (halves * 10486 >> 20) & 0x0000007f0000007fu;
-    const std::uint64_t pairs = hundreds | (halves - hundreds * 100) << 16;
-    const std::uint64_t tens = (pairs * 103 >> 10) & 0x000f000f000f000fu;
-    return (tens | (pairs - tens * 10) << 8) + eachByte('0');
-}
-
 // The last `count` (1 to 8) digits of n < 10^8, in place; the eight bytes at p are written.
 char *putDigits(char *p, std::uint64_t n, int count)
 {
-    storeEight(p, eightDigits(n) >> (8 * (8 - count)));
+    eightdigits::store(p, eightdigits::text(n) >> (8 * (8 - count)));
     return p + count;
 }
 
@@ -136,6 +83,15 @@ char *writeFixedDigits(char *to, double v)
     // Qt writes a sign for every negative value, even one that rounds to zero, but none for -0.0.
     *p = '-';
     p += v < 0;
+    if (decimals > 0 && decimals < 8 && scaled < powersOfTen[8]) {
+        // All digits from one eight-digit text: the whole part, then the point and the decimals.
+        const std::uint64_t digits = eightdigits::text(scaled);
+        const int wholeDigits = scaled < unit ? 1 : digitCount(scaled) - decimals;
+        eightdigits::store(p, digits >> (8 * (8 - decimals - wholeDigits)));
+        p += wholeDigits;
+        eightdigits::store(p, '.' | (digits >> (8 * (8 - decimals))) << 8);
+        return p + 1 + decimals;
+    }
     p = putWhole(p, scaled / unit);
     if (decimals == 0)
         return p;
@@ -148,56 +104,6 @@ char *writeFixedDigits(char *to, double v)
     return putDigits(p, fraction, decimals == 9 ? 8 : decimals);
 }
 
-// How many of the eight bytes, from the first, are digits.
-int leadingDigits(std::uint64_t bytes)
-{
-    const std::uint64_t values = bytes ^ eachByte('0'); // a digit becomes its value, 0 to 9
-    const std::uint64_t aboveNine = (((values & eachByte(0x7f)) + eachByte(0x76)) | values) & eachByte(0x80);
-    return aboveNine ? __builtin_ctzll(aboveNine) >> 3 : 8;
-}
-
-// The first `count` (1 to 8) of the eight bytes, all digits, as a number: moved up so that the
-// bytes below are leading zeros, then pairs, fours and eights of digits are summed.
-std::uint64_t digitsValue(std::uint64_t bytes, int count)
-{
-    std::uint64_t values = (bytes ^ eachByte('0')) << (8 * (8 - count));
-    values = values * 10 + (values >> 8);
-    return (((values & 0x000000ff000000ffu) * (100 + (std::uint64_t(1000000) << 32)))
-            + (((values >> 16) & 0x000000ff000000ffu) * (1 + (std::uint64_t(10000) << 32))))
-           >> 32;
-}
-
-// The usual shape of a slicer's number, read eight bytes at a time where the text has them:
-// up to seven digits, optionally a point and up to seven more, then no further number byte.
-// Returns the end, or nullptr for anything else.
-const char *scanShortRun(const char *p, const char *end, std::uint64_t &digits, int &decimals)
-{
-    if (end - p < 8)
-        return nullptr;
-    const std::uint64_t head = loadEight(p);
-    const int whole = leadingDigits(head);
-    if (whole == 8)
-        return nullptr;
-    digits = whole > 0 ? digitsValue(head, whole) : 0;
-    decimals = 0;
-    const char *q = p + whole;
-    if (*q == '.') {
-        ++q;
-        if (end - q < 8)
-            return nullptr;
-        const std::uint64_t tail = loadEight(q);
-        decimals = leadingDigits(tail);
-        if (decimals == 8)
-            return nullptr;
-        if (decimals > 0)
-            digits = digits * powersOfTen[decimals] + digitsValue(tail, decimals);
-        q += decimals;
-    }
-    if (whole + decimals == 0 || isNumberByte(*q)) // q is before end
-        return nullptr;
-    return q;
-}
-
 // Scans the run of number bytes at `begin` and returns its end. `exact` tells whether the run
 // is an optional '-', then digits with at most one '.' among them, with at least one digit and
 // at most maxExactDigits: such a text is exactly its digits divided by a power of ten, and that
@@ -207,15 +113,7 @@ const char *scanNumberRun(const char *begin, const char *end, double &value, boo
     const char *p = begin;
     const bool negative = p != end && *p == '-';
     p += negative;
-    std::uint64_t digits;
-    int decimals;
-    if (const char *runEnd = scanShortRun(p, end, digits, decimals)) {
-        exact = true;
-        const double magnitude = double(digits) / exactPowersOfTen[decimals];
-        value = negative ? -magnitude : magnitude;
-        return runEnd;
-    }
-    digits = 0;
+    std::uint64_t digits = 0;
     int count = 0;
     const char *point = nullptr;
     bool wellFormed = true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/eightdigits.h"
+
 #include <QByteArray>
 
 #include <cmath>
@@ -26,6 +28,45 @@ char *writeShortFixed(char *to, double v, int decimals);
 // The text [begin, end) read as QString::toFloat reads it from a line in the locale's 8-bit
 // encoding (parsed to double, then rounded to float; 0 when it is not a number).
 float parseFloat(const char *begin, const char *end);
-// The run of number bytes (digits, '-' and '.') that starts at `begin`, read in the same scan
-// that finds its end: returns the end and sets `value` to parseFloat of the run.
+// The run of number bytes (digits, '-' and '.') at `begin`, in a text that ends at `end`, read
+// in the same scan that finds its end: returns the end and sets `value` to parseFloat of the run.
 const char *readNumberRun(const char *begin, const char *end, float &value);
+
+namespace numbertext {
+// Up to this many digits a decimal's digits make an exact double (10^15 < 2^53), and so does
+// the power of ten that divides them.
+constexpr int maxExactDigits = 15;
+constexpr double exactPowersOfTen[maxExactDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+} // namespace numbertext
+
+// readNumberRun for a text whose end is followed by at least 16 readable bytes, the first of
+// them no number byte, as the lines of ReadAhead are: the usual shape (an optional '-', up to
+// seven digits, optionally a point and up to seven more) is read eight bytes at a time without
+// looking for the end, which no run of digits can pass. Up to fourteen digits make an exact
+// double, and one division of exact doubles is correctly rounded: the double Qt's parser finds.
+inline const char *readPaddedNumberRun(const char *begin, const char *end, float &value)
+{
+    const bool negative = *begin == '-';
+    const char *const p = begin + negative;
+    const std::uint64_t head = eightdigits::load(p);
+    const int whole = eightdigits::leadingDigits(head);
+    if (whole < 8) {
+        std::uint64_t digits = whole > 0 ? eightdigits::value(head, whole) : 0;
+        int decimals = 0;
+        const char *q = p + whole;
+        if (*q == '.') {
+            const std::uint64_t tail = eightdigits::load(q + 1);
+            decimals = eightdigits::leadingDigits(tail);
+            if (decimals > 0 && decimals < 8)
+                digits = digits * eightdigits::powersOfTen[decimals] + eightdigits::value(tail, decimals);
+            q += 1 + decimals;
+        }
+        if (decimals < 8 && whole + decimals > 0 && !isNumberByte(*q)) {
+            const double magnitude = double(digits) / numbertext::exactPowersOfTen[decimals];
+            value = float(negative ? -magnitude : magnitude);
+            return q;
+        }
+    }
+    return readNumberRun(begin, end, value);
+}

@@ -8,8 +8,8 @@
 namespace {
 
 // What a command byte is to the scan: an axis letter (its axis + 1), the first byte of a label,
-// the end of the command, or nothing of interest (0).
-enum : unsigned char { axisBits = 7, labelStart = 8, commandEnd = 16 };
+// the ';' that ends the command, or nothing of interest (0).
+enum : unsigned char { axisBits = 7, labelStart = 8, semicolon = 16 };
 
 constexpr std::array<unsigned char, 256> byteClasses = [] {
     std::array<unsigned char, 256> table{};
@@ -20,7 +20,7 @@ constexpr std::array<unsigned char, 256> byteClasses = [] {
     const char letters[] = "XYZAB";
     for (int axis = 0; axis < PlainMove::axisCount; ++axis)
         table[static_cast<unsigned char>(letters[axis])] = static_cast<unsigned char>(axis + 1);
-    table[';'] = commandEnd;
+    table[';'] = semicolon;
     return table;
 }();
 
@@ -38,11 +38,14 @@ static_assert(noLabelStartsWithZ, "a label after a second Z would be missed");
 
 bool PlainMove::read(std::string_view line)
 {
+    if (line.size() > maxLength)
+        return false;
     const char *const begin = line.data();
     const char *const end = begin + line.size();
     unsigned seen = 0;
     int count = 0;
-    bool label = false;
+    bool labelInCommand = false;
+    float values[axisCount] = {};
 
     const char *p = begin;
     while (p != end) {
@@ -51,10 +54,10 @@ bool PlainMove::read(std::string_view line)
             ++p;
             continue;
         }
-        if (byteClass & commandEnd)
+        if (byteClass & semicolon)
             break;
         if (byteClass & labelStart) {
-            label = true;
+            labelInCommand = true;
             ++p;
             continue;
         }
@@ -66,8 +69,7 @@ bool PlainMove::read(std::string_view line)
             ++p; // only the first Z is read
             continue;
         }
-        float number;
-        const char *const valueEnd = readNumberRun(p + 1, end, number);
+        const char *const valueEnd = readPaddedNumberRun(p + 1, end, values[axis]);
         if (axis == A || axis == B) {
             if (valueEnd == p + 1)
                 return false;
@@ -75,23 +77,25 @@ bool PlainMove::read(std::string_view line)
             return false;
         }
         seen |= bit;
-        value[axis] = number;
         if (axis != Z)
-            words[count++] = {p, valueEnd, axis};
+            words[count++] = {quint16(p - begin), quint16(valueEnd - begin), axis};
         p = valueEnd;
     }
 
-    wordCount = count;
-    present = seen;
-    labelInCommand = label;
-    command = std::string_view(begin, size_t(p - begin));
-    if (p == end) {
-        comment = line;
-    } else {
+    const std::string_view command(begin, size_t(p - begin));
+    std::string_view comment = line;
+    if (p != end) {
         const char *lastSemicolon = end - 1;
         while (*lastSemicolon != ';')
             --lastSemicolon;
         comment = std::string_view(lastSemicolon + 1, size_t(end - lastSemicolon - 1));
     }
+    commandEnd = quint16(command.size());
+    commentBegin = quint16(comment.data() - begin);
+    wordCount = quint8(count);
+    present = quint8(seen);
+    labels = labelInCommand ? MoveLabels::in(command) | MoveLabels::in(comment) : MoveLabels::in(comment);
+    for (int axis = 0; axis < axisCount; ++axis)
+        value[axis] = values[axis];
     return true;
 }

@@ -263,10 +263,15 @@ void TestNumberText::parseFloatMatchesQtOnSweep()
         int runLength = 0;
         while (runLength < line.size() && isNumberByte(line[runLength]))
             ++runLength;
+        const float runExpected = qtFloat(line.left(runLength));
         float inLine;
         const char *runEnd = readNumberRun(line.constData(), line.constData() + line.size(), inLine);
-        const float runExpected = qtFloat(line.left(runLength));
         if (runEnd != line.constData() + runLength || !same(inLine, runExpected))
+            return fail(line, inLine, runExpected);
+        // A line as the read-ahead hands it out: a line feed and more bytes after its end.
+        const QByteArray padded = line + '\n' + QByteArray(16, 'x');
+        runEnd = readPaddedNumberRun(padded.constData(), padded.constData() + line.size(), inLine);
+        if (runEnd != padded.constData() + runLength || !same(inLine, runExpected))
             return fail(line, inLine, runExpected);
         return true;
     };

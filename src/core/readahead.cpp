@@ -1,0 +1,112 @@
+#include "core/readahead.h"
+
+#include "core/blocklinereader.h"
+#include "core/gcodeline.h"
+#include "core/gcodetexts.h"
+
+#include <system_error>
+
+ReadAhead::ReadAhead(BlockLineReader &source)
+    : source(source)
+{
+    try {
+        filler = std::thread(&ReadAhead::fillBlocks, this);
+    } catch (const std::system_error &) {
+        sameThread = true;
+    }
+}
+
+ReadAhead::~ReadAhead()
+{
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        stopping = true;
+    }
+    changed.notify_all();
+    if (filler.joinable())
+        filler.join();
+}
+
+// The filling thread: the next free block, filled outside the lock, handed over; until the
+// source ends or the caller stops.
+void ReadAhead::fillBlocks()
+{
+    for (;;) {
+        Block *block;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [this] { return stopping || filled - released < blockCount; });
+            if (stopping)
+                return;
+            block = &blocks[filled % blockCount];
+        }
+        const bool got = fill(*block);
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            if (got)
+                ++filled;
+            else
+                ended = true;
+        }
+        changed.notify_all();
+        if (!got)
+            return;
+    }
+}
+
+static_assert(BlockLineReader::spareAfterRun >= PlainMove::readablePastEnd,
+              "PlainMove reads past the end of a line");
+
+// The next run of the source, in the block's own buffer so the reader can go on, split into
+// lines, the plain moves read.
+bool ReadAhead::fill(Block &block)
+{
+    std::string_view run;
+    if (!source.nextRun(block.bytes, run))
+        return false;
+    block.offset = source.runOffset();
+    block.lines.clear();
+    block.moves.clear();
+
+    const char *const start = block.bytes.data();
+    std::string_view rest = run;
+    while (!rest.empty()) {
+        std::string_view line = BlockLineReader::takeLine(rest);
+        if (atFileStart && gcodeline::startsWith(line, gcodetext::byteOrderMark))
+            line.remove_prefix(gcodetext::byteOrderMark.size());
+        atFileStart = false;
+        qint32 move = -1;
+        if (gcodeline::startsWith(line, gcodetext::move)) {
+            block.moves.emplace_back();
+            if (block.moves.back().read(line))
+                move = qint32(block.moves.size() - 1);
+            else
+                block.moves.pop_back();
+        }
+        block.lines.push_back({quint32(line.data() - start), quint32(line.size()), quint32(rest.data() - start), move});
+    }
+    return true;
+}
+
+// Hands the current block back and waits for the next one; false when none follows.
+bool ReadAhead::nextBlock()
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    if (current) {
+        ++released;
+        current = nullptr;
+        changed.notify_all();
+    }
+    if (sameThread && !ended && filled == released) {
+        if (fill(blocks[filled % blockCount]))
+            ++filled;
+        else
+            ended = true;
+    }
+    changed.wait(lock, [this] { return filled > released || ended; });
+    if (filled == released)
+        return false;
+    current = &blocks[released % blockCount];
+    lineIndex = 0;
+    return true;
+}
