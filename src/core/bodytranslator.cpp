@@ -140,7 +140,12 @@ bool BodyTranslator::movePlain(std::string_view line, const PlainMove &move, Gco
         currentA = move.value[PlainMove::A];
     if (move.has(PlainMove::B))
         currentB = move.value[PlainMove::B];
-    writeMarks(move.labels, out);
+    // Found here rather than ahead, which has more to do.
+    const std::string_view comment = line.substr(move.commentBegin);
+    const MoveLabels labels = move.labelInCommand
+                                  ? MoveLabels::in(line.substr(0, move.commandEnd)) | MoveLabels::in(comment)
+                                  : MoveLabels::in(comment);
+    writeMarks(labels, out);
 
     // The command with each word rewritten, ';', the comment: at most one number text per word.
     const char *const text = line.data();

@@ -49,12 +49,23 @@ inline void store(char *p, std::uint64_t bytes)
     std::memcpy(p, &bytes, sizeof bytes);
 }
 
+// The top bit of every byte that is no digit.
+inline std::uint64_t nonDigits(std::uint64_t bytes)
+{
+    const std::uint64_t values = bytes ^ eachByte('0'); // a digit becomes its value, 0 to 9
+    return (((values & eachByte(0x7f)) + eachByte(0x76)) | values) & eachByte(0x80);
+}
+
+// The index of the first byte marked in `marks` (top bits), 8 when none is.
+inline int firstMarked(std::uint64_t marks)
+{
+    return marks ? __builtin_ctzll(marks) >> 3 : 8;
+}
+
 // How many of the eight bytes, from the first, are digits.
 inline int leadingDigits(std::uint64_t bytes)
 {
-    const std::uint64_t values = bytes ^ eachByte('0'); // a digit becomes its value, 0 to 9
-    const std::uint64_t aboveNine = (((values & eachByte(0x7f)) + eachByte(0x76)) | values) & eachByte(0x80);
-    return aboveNine ? __builtin_ctzll(aboveNine) >> 3 : 8;
+    return firstMarked(nonDigits(bytes));
 }
 
 // The first `count` (1 to 8) of the eight bytes, all digits, as a number: moved up so that the

@@ -50,23 +50,41 @@ inline const char *readPaddedNumberRun(const char *begin, const char *end, float
     const bool negative = *begin == '-';
     const char *const p = begin + negative;
     const std::uint64_t head = eightdigits::load(p);
-    const int whole = eightdigits::leadingDigits(head);
-    if (whole < 8) {
-        std::uint64_t digits = whole > 0 ? eightdigits::value(head, whole) : 0;
-        int decimals = 0;
-        const char *q = p + whole;
-        if (*q == '.') {
+    const std::uint64_t stops = eightdigits::nonDigits(head);
+    const int whole = eightdigits::firstMarked(stops);
+    bool usual = whole < 8;
+    std::uint64_t digits = 0;
+    int decimals = 0;
+    const char *q = p + whole;
+    if (usual && *q == '.') {
+        const std::uint64_t stopsAfterPoint = stops & (stops - 1);
+        if (stopsAfterPoint) {
+            // The decimals end in the same eight bytes: without the point, all digits at once.
+            const int runLength = eightdigits::firstMarked(stopsAfterPoint);
+            decimals = runLength - whole - 1;
+            const std::uint64_t below = (std::uint64_t(1) << (8 * whole)) - 1;
+            const std::uint64_t joined = (head & below) | ((head >> 8) & ~below);
+            if (whole + decimals > 0)
+                digits = eightdigits::value(joined, whole + decimals);
+            q = p + runLength;
+        } else {
             const std::uint64_t tail = eightdigits::load(q + 1);
             decimals = eightdigits::leadingDigits(tail);
-            if (decimals > 0 && decimals < 8)
-                digits = digits * eightdigits::powersOfTen[decimals] + eightdigits::value(tail, decimals);
+            usual = decimals < 8;
+            if (usual && whole > 0)
+                digits = eightdigits::value(head, whole) * eightdigits::powersOfTen[decimals];
+            if (usual && decimals > 0)
+                digits += eightdigits::value(tail, decimals);
             q += 1 + decimals;
         }
-        if (decimals < 8 && whole + decimals > 0 && !isNumberByte(*q)) {
-            const double magnitude = double(digits) / numbertext::exactPowersOfTen[decimals];
-            value = float(negative ? -magnitude : magnitude);
-            return q;
-        }
+    } else if (usual && whole > 0) {
+        digits = eightdigits::value(head, whole);
+    }
+    if (usual && whole + decimals > 0 && !isNumberByte(*q)) {
+        // The sign by multiplication: a coordinate's sign cannot be predicted.
+        const double sign = negative ? -1.0 : 1.0;
+        value = float(sign * (double(digits) / numbertext::exactPowersOfTen[decimals]));
+        return q;
     }
     return readNumberRun(begin, end, value);
 }

@@ -1,5 +1,6 @@
 #include "core/plainmove.h"
 
+#include "core/gcodetexts.h"
 #include "core/movelabels.h"
 #include "core/numbertext.h"
 
@@ -44,10 +45,10 @@ bool PlainMove::read(std::string_view line)
     const char *const end = begin + line.size();
     unsigned seen = 0;
     int count = 0;
-    bool labelInCommand = false;
+    bool labelSeen = false;
     float values[axisCount] = {};
 
-    const char *p = begin;
+    const char *p = begin + gcodetext::move.size();
     while (p != end) {
         const unsigned byteClass = byteClasses[static_cast<unsigned char>(*p)];
         if (byteClass == 0) {
@@ -57,7 +58,7 @@ bool PlainMove::read(std::string_view line)
         if (byteClass & semicolon)
             break;
         if (byteClass & labelStart) {
-            labelInCommand = true;
+            labelSeen = true;
             ++p;
             continue;
         }
@@ -82,19 +83,17 @@ bool PlainMove::read(std::string_view line)
         p = valueEnd;
     }
 
-    const std::string_view command(begin, size_t(p - begin));
-    std::string_view comment = line;
+    commandEnd = quint16(p - begin);
+    commentBegin = 0;
     if (p != end) {
         const char *lastSemicolon = end - 1;
         while (*lastSemicolon != ';')
             --lastSemicolon;
-        comment = std::string_view(lastSemicolon + 1, size_t(end - lastSemicolon - 1));
+        commentBegin = quint16(lastSemicolon + 1 - begin);
     }
-    commandEnd = quint16(command.size());
-    commentBegin = quint16(comment.data() - begin);
     wordCount = quint8(count);
     present = quint8(seen);
-    labels = labelInCommand ? MoveLabels::in(command) | MoveLabels::in(comment) : MoveLabels::in(comment);
+    labelInCommand = labelSeen;
     for (int axis = 0; axis < axisCount; ++axis)
         value[axis] = values[axis];
     return true;

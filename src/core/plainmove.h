@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/movelabels.h"
-
 #include <QtGlobal>
 
 #include <string_view>
@@ -29,9 +27,9 @@ struct PlainMove
         Axis axis;
     };
 
-    // False when the line is not plain; then nothing of it is to be used. The line's end must
-    // be followed by readablePastEnd readable bytes, the first of them no number byte, as a
-    // line feed is.
+    // False when the line is not plain; then nothing of it is to be used. The line begins
+    // "G1 ", and its end is followed by readablePastEnd readable bytes, the first of them no
+    // number byte, as a line feed is.
     bool read(std::string_view line);
     bool has(Axis axis) const { return (present & (1u << axis)) != 0; }
 
@@ -39,7 +37,7 @@ struct PlainMove
     quint16 commentBegin; // after the last ';', or 0: a line without ';' is its own comment
     quint8 wordCount;
     quint8 present;       // a bit per axis
+    bool labelInCommand;  // the command may hold a label, not only the comment
     Word words[4];        // X, Y, A and B as they stand in the line
-    MoveLabels labels;    // of the rewritten line
     float value[axisCount]; // valid for the axes present
 };

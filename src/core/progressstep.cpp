@@ -3,26 +3,40 @@
 #include "core/mythread.h"
 #include "core/progresscodes.h"
 
+#include <limits>
+
 namespace {
 constexpr double smallestStep = 0.1;
 constexpr float lastReportedBelow = 98;
+// Further below a step than the rounding of the percentage can reach: it is rounded to float
+// (a relative error under 1e-7) from a double quotient.
+constexpr double checkMargin = 1e-6;
 } // namespace
 
 ProgressStep::ProgressStep(std::atomic<qint64> &fileposition, qint64 filesize)
     : fileposition(fileposition)
     , filesize(filesize)
 {
+    findNextCheck();
 }
 
-void ProgressStep::step(qint64 offset)
+void ProgressStep::check(qint64 offset)
 {
-    fileposition.store(offset, std::memory_order_relaxed);
-    if (filesize <= 0) // a source that reports no size has no percentage
-        return;
     const float percent = float(double(offset) * 100 / double(filesize));
     if (percent > double(lastPercent) + smallestStep) {
         if (percent < lastReportedBelow)
             emit mythread.pleaseUpdateOutput(ProgressCode::Position);
         lastPercent = percent;
     }
+    findNextCheck();
+}
+
+void ProgressStep::findNextCheck()
+{
+    if (filesize <= 0) { // a source that reports no size has no percentage
+        nextCheck = std::numeric_limits<qint64>::max();
+        return;
+    }
+    const double step = (double(lastPercent) + smallestStep) * double(filesize) / 100;
+    nextCheck = qint64(step * (1 - checkMargin));
 }

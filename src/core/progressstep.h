@@ -12,10 +12,20 @@ public:
     ProgressStep(std::atomic<qint64> &fileposition, qint64 filesize);
 
     // `offset`: the source offset just past the line about to be written.
-    void step(qint64 offset);
+    void step(qint64 offset)
+    {
+        fileposition.store(offset, std::memory_order_relaxed);
+        // Most lines are well below the next step: one comparison spares them the division.
+        if (offset >= nextCheck)
+            check(offset);
+    }
 
 private:
+    void check(qint64 offset);
+    void findNextCheck();
+
     std::atomic<qint64> &fileposition;
     const qint64 filesize;
     float lastPercent = 0;
+    qint64 nextCheck = 0; // below it no offset can make a step
 };

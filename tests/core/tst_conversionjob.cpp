@@ -200,12 +200,15 @@ void TestConversionJob::progressIsThrottled()
 
     const double size = double(line.size()) * lines;
     QVERIFY(positions.size() > 900 && positions.size() <= 980);
-    // Percentages are held as floats, so 0.1 percent (as float, a hair above) counts as a step.
+    // Percentages are held as floats, so 0.1 percent (as float, a hair above) counts as a step;
+    // each comes at the first line that makes it.
     float last = 0;
     for (qint64 position : positions) {
         const float percent = float(position * 100 / size);
         QVERIFY(percent > double(last) + 0.1 && percent < 98);
         QCOMPARE(position % line.size(), 0);
+        const float lineBefore = float((position - line.size()) * 100 / size);
+        QVERIFY(!(lineBefore > double(last) + 0.1));
         last = percent;
     }
 }
