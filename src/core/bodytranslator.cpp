@@ -20,10 +20,17 @@ float parse(std::string_view text)
     return parseFloat(text.data(), text.data() + text.size());
 }
 
-char *copyBytes(char *to, const char *from, const char *end)
+// The pieces of a plain move are short: copied sixteen bytes at a time, past their end (a
+// plain move's line is followed by readable bytes, and the room written into has slack).
+constexpr size_t copyStep = 16;
+static_assert(PlainMove::readablePastEnd >= copyStep, "a piece is copied past its end");
+
+char *copyPiece(char *to, const char *from, const char *end)
 {
-    std::memcpy(to, from, size_t(end - from));
-    return to + (end - from);
+    const size_t size = size_t(end - from);
+    for (size_t done = 0; done < size; done += copyStep)
+        std::memcpy(to + done, from + done, copyStep);
+    return to + size;
 }
 
 } // namespace
@@ -149,19 +156,19 @@ bool BodyTranslator::movePlain(std::string_view line, const PlainMove &move, Gco
 
     // The command with each word rewritten, ';', the comment: at most one number text per word.
     const char *const text = line.data();
-    const size_t bound = 2 * line.size() + 2 + size_t(move.wordCount) * (1 + shortFixedRoom);
+    const size_t bound = 2 * line.size() + 2 + size_t(move.wordCount) * (1 + shortFixedRoom) + copyStep;
     char *to = out.room(bound);
     const char *copied = text;
     for (int k = 0; k < move.wordCount; ++k) {
         const PlainMove::Word &word = move.words[k];
-        to = copyBytes(to, copied, text + word.at);
+        to = copyPiece(to, copied, text + word.at);
         *to++ = word.axis == PlainMove::X ? 'X' : word.axis == PlainMove::Y ? 'Y' : 'E';
         to = writeShortFixed(to, newValue[word.axis], decimals[word.axis]);
         copied = text + word.end;
     }
-    to = copyBytes(to, copied, text + move.commandEnd);
+    to = copyPiece(to, copied, text + move.commandEnd);
     *to++ = ';';
-    to = copyBytes(to, text + move.commentBegin, text + line.size());
+    to = copyPiece(to, text + move.commentBegin, text + line.size());
     *to++ = '\n';
     out.commit(to);
     return true;

@@ -76,12 +76,9 @@ bool ReadAhead::fill(Block &block)
             line.remove_prefix(gcodetext::byteOrderMark.size());
         atFileStart = false;
         qint32 move = -1;
-        if (gcodeline::startsWith(line, gcodetext::move)) {
-            block.moves.emplace_back();
-            if (block.moves.back().read(line))
-                move = qint32(block.moves.size() - 1);
-            else
-                block.moves.pop_back();
+        if (gcodeline::startsWith(line, gcodetext::move) && scratch.read(line)) {
+            move = qint32(block.moves.size());
+            block.moves.push_back(scratch);
         }
         block.lines.push_back({quint32(line.data() - start), quint32(line.size()), quint32(rest.data() - start), move});
     }

@@ -72,6 +72,7 @@ private:
     BlockLineReader &source;
     Block blocks[blockCount];
     bool atFileStart = true; // of the filling side
+    PlainMove scratch;
 
     std::mutex mutex;
     std::condition_variable changed;
