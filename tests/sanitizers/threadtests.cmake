@@ -1,10 +1,15 @@
-# The tests that run the conversion worker beside the GUI thread. `make test-tsan` runs them
-# (ctest -L threads) in a ThreadSanitizer build.
+# The tests that run a conversion, and so its read-ahead thread, most of them on the worker
+# beside the GUI thread. `make test-tsan` runs them (ctest -L threads) in a ThreadSanitizer build.
 set(ZELVATRIN_THREAD_TESTS
+    tst_bodytranslation
+    tst_cli
     tst_closeduringconversion
     tst_conversionjob
+    tst_fanandacceleration
     tst_filefaults
+    tst_hostileinput
     tst_marvolund
+    tst_outputframe
     tst_progress
     tst_settingsduringconversion
     tst_twoinstances
