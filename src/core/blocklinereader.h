@@ -14,7 +14,7 @@ class QIODevice;
 class BlockLineReader
 {
 public:
-    static constexpr qint64 defaultBlockSize = 1 << 20;
+    static constexpr qint64 defaultBlockSize = 1 << 18;
 
     explicit BlockLineReader(QIODevice &device, qint64 blockSize = defaultBlockSize);
 

@@ -7,7 +7,7 @@
 GcodeWriter::GcodeWriter(QIODevice &device, int blockSize)
     : device(device)
     , buffer(size_t(blockSize))
-    , directSize(size_t(blockSize) / 4)
+    , directSize(size_t(blockSize) / 16)
 {
 }
 
