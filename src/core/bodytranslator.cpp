@@ -147,7 +147,7 @@ bool BodyTranslator::movePlain(std::string_view line, const PlainMove &move, Gco
         currentA = move.value[PlainMove::A];
     if (move.has(PlainMove::B))
         currentB = move.value[PlainMove::B];
-    // Found here rather than ahead, which has more to do.
+    // The labels are found on this thread: the read-ahead thread has the larger share.
     const std::string_view comment = line.substr(move.commentBegin);
     const MoveLabels labels = move.labelInCommand
                                   ? MoveLabels::in(line.substr(0, move.commandEnd)) | MoveLabels::in(comment)
