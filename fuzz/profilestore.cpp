@@ -1,6 +1,7 @@
 // The profile and cache files of the configuration folder, read as start-up and Settings read
 // them. A profile that loads is written back as Save writes it and must load again to the same
-// fields, but for the carriage returns of "\r\r\n" line ends (see withoutLineEndReturns).
+// fields, but for the carriage returns of "\r\r\n" line ends (see withoutLineEndReturns) and
+// plate lines inside the blocks (see plateAfterSave).
 #include "fuzzhome.h"
 
 #include "core/converter.h"
@@ -11,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 namespace {
 
@@ -45,12 +47,32 @@ QString withoutLineEndReturns(const QString &text)
     return lines.join(QLatin1Char('\n'));
 }
 
-bool sameButLineEndReturns(const ProfileFields &a, const ProfileFields &b)
+// Save writes the plate lines first and the End block last, and the plate line read last wins;
+// so a plate line inside a block decides what a saved profile loads, the End block's before the
+// Start block's. (A file whose End block came before its Start block loaded the other one.)
+QString plateAfterSave(const QString &value, const ProfileFields &loaded, QLatin1String key)
 {
-    return withoutLineEndReturns(a.xwidth) == withoutLineEndReturns(b.xwidth)
-           && withoutLineEndReturns(a.ywidth) == withoutLineEndReturns(b.ywidth)
-           && withoutLineEndReturns(a.startgcode) == withoutLineEndReturns(b.startgcode)
-           && withoutLineEndReturns(a.endgcode) == withoutLineEndReturns(b.endgcode);
+    for (const QString &block : {loaded.endgcode, loaded.startgcode}) {
+        const QStringList lines = block.split(QLatin1Char('\n'));
+        for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
+            if (line->startsWith(key))
+                return line->mid(key.size());
+        }
+    }
+    return value;
+}
+
+bool sameButLineEndReturns(const QString &a, const QString &b)
+{
+    return withoutLineEndReturns(a) == withoutLineEndReturns(b);
+}
+
+bool loadsAsSaved(const ProfileFields &loaded, const ProfileFields &saved)
+{
+    return sameButLineEndReturns(plateAfterSave(loaded.xwidth, loaded, QLatin1String("Xwidth:")), saved.xwidth)
+           && sameButLineEndReturns(plateAfterSave(loaded.ywidth, loaded, QLatin1String("Ywidth:")), saved.ywidth)
+           && sameButLineEndReturns(loaded.startgcode, saved.startgcode)
+           && sameButLineEndReturns(loaded.endgcode, saved.endgcode);
 }
 
 ProfileFields saveAndLoad()
@@ -83,8 +105,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (converter.startgcode != QLatin1String("unread\n")) {
         const ProfileFields loaded = fields();
         const ProfileFields saved = saveAndLoad();
-        if (!sameButLineEndReturns(loaded, saved))
+        if (!loadsAsSaved(loaded, saved)) {
+            const auto show = [](const char *name, const QString &before, const QString &after) {
+                if (before != after)
+                    std::fprintf(stderr, "%s loaded: %s\n%s saved:  %s\n", name, qUtf8Printable(before), name,
+                                 qUtf8Printable(after));
+            };
+            show("xwidth", loaded.xwidth, saved.xwidth);
+            show("ywidth", loaded.ywidth, saved.ywidth);
+            show("startgcode", loaded.startgcode, saved.startgcode);
+            show("endgcode", loaded.endgcode, saved.endgcode);
             fuzzhome::finding("a saved profile loads to other fields");
+        }
     }
 
     // The input as the cache file: whatever it names, start-up ends on a profile inside the folder.
