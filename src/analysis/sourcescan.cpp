@@ -130,8 +130,10 @@ void lowerModelY(const QByteArray &line, ScanState &state)
         return;
     const float candidate = state.halfPlate + wordAfter(line, 'Y').toFloat();
     // An infinite Y ("inf", or beyond float range) would put the priming lines nowhere.
-    if (std::isfinite(candidate) && state.record.minmodely > candidate)
+    if (std::isfinite(candidate) && state.record.minmodely > candidate) {
         state.record.minmodely = candidate;
+        state.record.modellowesty = candidate - float(state.halfPlate);
+    }
 }
 
 // The file's own buffer reads in modest blocks, so the rest of a large file is never touched; a
@@ -197,6 +199,7 @@ ScanReport scanSourceFile(Converter &record)
     state.halfPlate = record.ywidth.toInt() / 2;
     // Each file is primed below its own lowest Y, not below that of an earlier file.
     record.minmodely = float(state.halfPlate);
+    record.modellowesty = std::numeric_limits<float>::infinity();
 
     const LineOutcome outcome = readHead(file, state);
     file.close();

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <atomic>
+#include <limits>
 
 class GcodeWriter;
 
@@ -59,6 +60,10 @@ public:
     std::atomic<qint64> filesize{0};
     std::atomic<qint64> fileposition{0};
     float minmodely = 0.0f;
+    // The lowest Y (from the plate centre) of the last scanned file's chunks above 0; infinity
+    // when it has none. Kept so that a profile loaded after the scan (Settings) still primes
+    // below the model instead of at half the plate, across it.
+    float modellowesty = std::numeric_limits<float>::infinity();
     QString thickness;
     quint8 accelstate = 0;
 

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <cmath>
 #include <optional>
 
 using namespace profiletexts;
@@ -124,6 +125,10 @@ void Converter::loadProfile(const QString &fileName)
         endgcode = profile->endgcode;
     }
     minmodely = float(ywidth.toInt() / 2);
+    // The scanned model keeps its lowest Y on the new plate.
+    const float belowModel = minmodely + modellowesty;
+    if (std::isfinite(belowModel) && belowModel < minmodely)
+        minmodely = belowModel;
 }
 
 void Converter::loadCache()

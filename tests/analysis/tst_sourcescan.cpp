@@ -85,6 +85,7 @@ private slots:
     void realisticFile();
     void secondScanFollowsItsOwnFile();
     void infiniteYIsIgnored();
+    void profileLoadKeepsModelY();
     void veryLongLine();
     void unreadable_data();
     void unreadable();
@@ -347,6 +348,23 @@ void TestSourceScan::infiniteYIsIgnored()
     record.ywidth = "150";
     scanContent(record, "; Chunk 1\nG1 X0 Y-inf\nG1 X0 Y-1e40\nG1 X0 Ynan\nG1 X0 Y-10.5\n");
     QCOMPARE(record.minmodely, 64.5f);
+}
+
+void TestSourceScan::profileLoadKeepsModelY()
+{
+    // Opening Settings reloads the profile after Select; the priming must still follow the model.
+    Converter record;
+    record.ywidth = "150";
+    scanPath(record, testenv::fixturePath("analysis/twonozzle-box.gcode"));
+    record.loadProfile("missing.ini");
+    QCOMPARE(record.minmodely, 75.0f - 38.75f);
+    record.ywidth = "400";
+    record.loadProfile("missing.ini");
+    QCOMPARE(record.minmodely, 200.0f - 38.75f);
+
+    scanContent(record, "; Chunk 1\nG1 X0 Y12\n");
+    record.loadProfile("missing.ini");
+    QCOMPARE(record.minmodely, 200.0f);
 }
 
 void TestSourceScan::veryLongLine()
