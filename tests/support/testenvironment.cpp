@@ -24,6 +24,14 @@ QString freshDocuments(QTemporaryDir &holder)
     return holder.path() + "/Documents";
 }
 
+QString windowHome(QTemporaryDir &holder)
+{
+    const QString documents = freshDocuments(holder);
+    QDir(documents).mkdir("Zelvatrin");
+    QDir(holder.path()).mkdir("prints");
+    return documents;
+}
+
 QByteArray readFile(const QString &path)
 {
     QFile file(path);

@@ -13,6 +13,9 @@ namespace testenv {
 void useHome(const QString &home);
 // A fresh, empty home with an existing Documents folder; returns the documents path.
 QString freshDocuments(QTemporaryDir &holder);
+// A fresh home for a main window: Documents already holds the configuration folder, so the pane
+// starts empty, and "prints" is a folder for sources. Returns the documents path.
+QString windowHome(QTemporaryDir &holder);
 // Bytes of a file, or an empty array when it cannot be read.
 QByteArray readFile(const QString &path);
 bool writeFile(const QString &path, const QByteArray &bytes);

@@ -95,9 +95,7 @@ DragAnswer dragAndDrop(QWidget *onto, const QMimeData *mime,
 void TestDragDrop::init()
 {
     home = new QTemporaryDir;
-    documents = testenv::freshDocuments(*home);
-    QDir(documents).mkdir("Zelvatrin");
-    QDir(home->path()).mkdir("prints");
+    documents = testenv::windowHome(*home);
     converter.inputfile.clear();
     window = new Marvolund;
 }

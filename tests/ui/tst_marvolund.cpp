@@ -65,10 +65,7 @@ private:
 void TestMarvolund::init()
 {
     home = new QTemporaryDir;
-    documents = testenv::freshDocuments(*home);
-    // An existing configuration folder keeps the pane free of the first-run messages.
-    QDir(documents).mkdir("Zelvatrin");
-    QDir(home->path()).mkdir("prints");
+    documents = testenv::windowHome(*home);
     converter.inputfile.clear();
     window = new Marvolund;
 }
