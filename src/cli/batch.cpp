@@ -108,8 +108,8 @@ bool Batch::convert()
     // The conversion runs right here, so its codes arrive while it runs, in order.
     const QMetaObject::Connection connection = QObject::connect(
         &mythread, &Mythread::pleaseUpdateOutput, &mythread,
-        [this, &outcome](int code) {
-            report.progress(code, converter.fileposition, converter.filesize);
+        [this, &outcome](int code, qint64 position, qint64 size) {
+            report.progress(code, position, size);
             if (code == ProgressCode::Finished)
                 outcome.finished = true;
             else if (code == ProgressCode::CannotWrite)

@@ -18,9 +18,10 @@
 
 namespace {
 
-void report(int code)
+// `size`: of the pass that starts or ends with the code; other codes carry none.
+void report(int code, qint64 position = 0, qint64 size = 0)
 {
-    emit mythread.pleaseUpdateOutput(code);
+    emit mythread.pleaseUpdateOutput(code, position, size);
 }
 
 // Empty when there is no configuration folder: then the work file cannot be created.
@@ -73,7 +74,7 @@ void Converter::convert()
         return;
     }
     filesize = source.size();
-    report(ProgressCode::PassStarted);
+    report(ProgressCode::PassStarted, 0, filesize);
 
     ModelExtent extent;
     FirstPass::Outcome outcome;
@@ -99,7 +100,7 @@ void Converter::convert()
         report(ProgressCode::CannotWrite);
         return;
     }
-    report(ProgressCode::PassDone);
+    report(ProgressCode::PassDone, filesize, filesize);
     report(ProgressCode::SecondPass);
 
     QFile workIn(workPath);
@@ -115,7 +116,7 @@ void Converter::convert()
         return;
     }
     filesize = workIn.size();
-    report(ProgressCode::PassStarted);
+    report(ProgressCode::PassStarted, 0, filesize);
 
     bool copied;
     {
@@ -128,6 +129,6 @@ void Converter::convert()
         report(ProgressCode::CannotWrite);
         return;
     }
-    report(ProgressCode::PassDone);
+    report(ProgressCode::PassDone, filesize, filesize);
     report(ProgressCode::Finished);
 }

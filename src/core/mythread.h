@@ -10,7 +10,9 @@ public:
     explicit Mythread(QObject *parent = nullptr);
 
 signals:
-    void pleaseUpdateOutput(int cs);
+    // `position` and `size`: the pass's read position and size as they stood when the code was
+    // sent. A queued receiver handles the code later, when the live counters have moved on.
+    void pleaseUpdateOutput(int cs, qint64 position, qint64 size);
 
 protected:
     void run() override;

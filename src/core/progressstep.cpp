@@ -25,7 +25,7 @@ void ProgressStep::check(qint64 offset)
     const float percent = float(double(offset) * 100 / double(filesize));
     if (percent > double(lastPercent) + smallestStep) {
         if (percent < lastReportedBelow)
-            emit mythread.pleaseUpdateOutput(ProgressCode::Position);
+            emit mythread.pleaseUpdateOutput(ProgressCode::Position, offset, filesize);
         lastPercent = percent;
     }
     findNextCheck();

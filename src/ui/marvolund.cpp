@@ -123,14 +123,14 @@ void Marvolund::setFileChooser(FileChooser chooser)
     fileChooser() = std::move(chooser);
 }
 
-void Marvolund::UpdateMsg(int cs)
+void Marvolund::UpdateMsg(int cs, qint64 position, qint64 size)
 {
     switch (cs) {
     case ProgressCode::PassStarted:
-        ui->progressBar->setRange(0, barUnits(converter.filesize, converter.filesize));
+        ui->progressBar->setRange(0, barUnits(size, size));
         break;
     case ProgressCode::Position:
-        showPercentage();
+        showPercentage(position, size);
         break;
     case ProgressCode::Finished:
         showFinished();
@@ -150,7 +150,7 @@ void Marvolund::UpdateMsg(int cs)
         startProgressLine(windowtexts::creating);
         break;
     case ProgressCode::PassDone:
-        showFullPercentage();
+        showFullPercentage(size);
         break;
     default:
         break;
@@ -274,10 +274,10 @@ void Marvolund::startProgressLine(const QString &text)
     progressTextLength = 0;
 }
 
-void Marvolund::showPercentage()
+// The position is the one sent with the code, never a later one: the worker sends none from 98
+// percent on, so the line cannot run past 97.
+void Marvolund::showPercentage(qint64 position, qint64 size)
 {
-    const qint64 size = converter.filesize;
-    const qint64 position = converter.fileposition;
     if (size <= 0)
         return;
     ui->progressBar->setValue(barUnits(position, size));
@@ -287,16 +287,14 @@ void Marvolund::showPercentage()
     progressCursor.movePosition(QTextCursor::End);
     for (int i = 0; i < progressTextLength; ++i)
         progressCursor.deletePreviousChar();
-    // From 98 on the worker sends no more updates; the length of the last one stands.
-    if (percent <= 97)
-        progressTextLength = percent < 10 ? 2 : 3;
+    // Exactly what the next update deletes.
+    progressTextLength = converter.statustext.size();
     ui->textBrowser->setTextCursor(progressCursor);
     progressCursor.insertText(converter.statustext);
 }
 
-void Marvolund::showFullPercentage()
+void Marvolund::showFullPercentage(qint64 size)
 {
-    const qint64 size = converter.filesize;
     ui->progressBar->setValue(barUnits(size, size));
     converter.statustext = windowtexts::fullPercent;
 

@@ -32,7 +32,8 @@ public:
     static void setFileChooser(FileChooser chooser);
 
 public slots:
-    void UpdateMsg(int cs);
+    // `position` and `size` as the worker sent them with the code (see Mythread).
+    void UpdateMsg(int cs, qint64 position = 0, qint64 size = 0);
 
 protected:
     // A G-code file dropped on the window is scanned as if chosen with Select.
@@ -54,8 +55,8 @@ private:
     void answerDrag(QDropEvent *event);
 
     void startProgressLine(const QString &text);
-    void showPercentage();
-    void showFullPercentage();
+    void showPercentage(qint64 position, qint64 size);
+    void showFullPercentage(qint64 size);
     void showFinished();
     void showUnreadableSource();
     void showChangedSource();

@@ -30,6 +30,7 @@ private:
 
     QTemporaryDir *home = nullptr;
     Marvolund *window = nullptr;
+    qint64 passSize = 0;
 };
 
 namespace {
@@ -53,7 +54,7 @@ void TestProgress::init()
     widget<QPushButton>("Switch_Btn")->show();
     converter.inputfile = source;
     converter.outputfile = output;
-    converter.filesize = sourceSize;
+    passSize = sourceSize;
 }
 
 void TestProgress::cleanup()
@@ -64,8 +65,9 @@ void TestProgress::cleanup()
 }
 
 // Steps, separated by blanks: "start" clicks the convert button; "show" offers it again as a
-// scan with the MakerBot verdict does; "p<N>" sends code 1 at N percent of the source; "c<N>"
-// sends code N; "size<N>" sets the file size; "out=<path>" sets the output path.
+// scan with the MakerBot verdict does; "p<N>" sends code 1 at N percent of the pass's size;
+// "c<N>" sends code N with the pass's size; "size<N>" sets that size; "out=<path>" sets the
+// output path.
 void TestProgress::run(const QString &steps)
 {
     for (const QString &step : steps.split(' ', Qt::SkipEmptyParts)) {
@@ -74,17 +76,17 @@ void TestProgress::run(const QString &steps)
             mythread.wait();
             // What the real worker left is replaced by the story of this row.
             converter.outputfile = output;
-            converter.filesize = sourceSize;
+            passSize = sourceSize;
         } else if (step == "show") {
             widget<QPushButton>("Switch_Btn")->setEnabled(true);
             widget<QPushButton>("Switch_Btn")->show();
         } else if (step.startsWith("p")) {
-            converter.fileposition = step.mid(1).toLongLong() * converter.filesize / 100;
-            window->UpdateMsg(1);
+            window->UpdateMsg(1, step.mid(1).toLongLong() * passSize / 100, passSize);
         } else if (step.startsWith("c")) {
-            window->UpdateMsg(step.mid(1).toInt());
+            const int code = step.mid(1).toInt();
+            window->UpdateMsg(code, code == 7 ? passSize : 0, passSize);
         } else if (step.startsWith("size")) {
-            converter.filesize = step.mid(4).toLongLong();
+            passSize = step.mid(4).toLongLong();
         } else if (step.startsWith("out=")) {
             converter.outputfile = step.mid(4);
         } else {
@@ -113,10 +115,10 @@ void TestProgress::codeSequence_data()
         << "start p7 c7" << "Calculating ........100%" << 2 << "off off";
     QTest::newRow("no percentage at all")
         << "start c7" << "Calculating ......100%" << 0 << "off off";
-    QTest::newRow("late 98 keeps the length")
-        << "start p5 p98" << "Calculating ........ 98%" << 2 << "off off";
-    QTest::newRow("late 99 replaced by 100")
-        << "start p5 p99 c7" << "Calculating ........ 100%" << 2 << "off off";
+    QTest::newRow("the length is what was written")
+        << "start p5 p98" << "Calculating ........ 98%" << 3 << "off off";
+    QTest::newRow("99 replaced by 100")
+        << "start p5 p99 c7" << "Calculating ........ 100%" << 3 << "off off";
     QTest::newRow("work file cannot be created")
         << "start c3" << "Calculating ........ \n" + cantCreate << 0 << "off off";
     QTest::newRow("output cannot be created")

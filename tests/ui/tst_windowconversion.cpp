@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTextBrowser>
 
 // From a fresh start to a converted file, the way a user gets there: Select, then Switch.
@@ -13,6 +14,8 @@ class TestWindowConversion : public QObject
 
 private slots:
     void selectAndSwitch();
+    void progressWhileHeldBack_data();
+    void progressWhileHeldBack();
 };
 
 namespace {
@@ -66,6 +69,78 @@ void TestWindowConversion::selectAndSwitch()
     QCOMPARE(pane.mid(6), QStringList({"Creating .....100%", "twotone.gcode   ===>  ZV_twotone.gcode"}));
     QCOMPARE(withoutConversionTime(testenv::readFile(prints + "ZV_twotone.gcode")),
              withoutConversionTime(testenv::readFile(testenv::fixturePath("ui/ZV_twotone.gcode"))));
+}
+
+// The two-tone fixture with `startLines` more lines in the slicer's start block, which the
+// conversion drops, and `extraMoves` more moves in its chunk 1; cut before the print's end line
+// when `ended` is false, as a copy cut short leaves it.
+QByteArray twotoneWith(int startLines, int extraMoves, bool ended)
+{
+    QByteArray gcode = testenv::readFile(testenv::fixturePath("ui/twotone.gcode"));
+    const QByteArray move = "G1 X8.000 Y8.000 Z0.400 F1800 A1.21400; Infill \n";
+    gcode.insert(gcode.indexOf("M73 P50; Update Progress"), move.repeated(extraMoves));
+    const QByteArray wait = "G1 X-141 Y-74 Z40 F3300.0 (move to waiting position)\n";
+    gcode.insert(gcode.indexOf("M73 P0; Update Progress"), wait.repeated(startLines));
+    if (!ended)
+        gcode.truncate(gcode.indexOf("M73 P100"));
+    return gcode;
+}
+
+void TestWindowConversion::progressWhileHeldBack_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<bool>("heldBack");
+
+    QTest::newRow("a few hundred lines, held back") << twotoneWith(0, 300, true) << true;
+    QTest::newRow("a few hundred lines, alongside") << twotoneWith(0, 300, true) << false;
+    // The work file is smaller than the source: a position of the source is past its end.
+    QTest::newRow("long start block, held back") << twotoneWith(5000, 300, true) << true;
+    QTest::newRow("a few megabytes, held back") << twotoneWith(20000, 60000, true) << true;
+    QTest::newRow("no end line, held back") << twotoneWith(0, 300, false) << true;
+}
+
+// The window's thread waits for the whole run, so every code meets counters that have moved
+// on, into the second pass; or it handles them as they come. The pane reads the same.
+void TestWindowConversion::progressWhileHeldBack()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(bool, heldBack);
+
+    QTemporaryDir home;
+    testenv::windowHome(home);
+    const QString path = home.path() + "/prints/job.gcode";
+    QVERIFY(testenv::writeFile(path, source));
+    Marvolund window;
+    window.show();
+    Marvolund::setFileChooser([&](QWidget *, const QString &, const QString &, const QString &) { return path; });
+    auto *convert = window.findChild<QPushButton *>("Switch_Btn");
+    auto *browser = window.findChild<QTextBrowser *>("textBrowser");
+    window.findChild<QPushButton *>("Select_Btn")->click();
+    Marvolund::setFileChooser(nullptr);
+    QVERIFY(convert->isVisible());
+    const int reportLines = browser->toPlainText().split('\n').size();
+
+    // After each percentage the line holds the line's text and one percentage, nothing more.
+    const QRegularExpression runningLine("^Calculating \\.{8} [0-9]{1,2}%$");
+    QStringList strayLines;
+    connect(&mythread, &Mythread::pleaseUpdateOutput, &window, [&](int code) {
+        const QString last = browser->toPlainText().section('\n', -1);
+        if (code == 1 && !runningLine.match(last).hasMatch())
+            strayLines << last;
+    });
+
+    const QStringList conversion = {"Calculating ........ 100%", "Creating .....100%",
+                                    "job.gcode   ===>  ZV_job.gcode"};
+    QStringList expected;
+    for (int run = 0; run < 2; ++run) {
+        convert->click();
+        if (heldBack)
+            mythread.wait();
+        QTRY_COMPARE_WITH_TIMEOUT(convert->isEnabled(), true, 60000);
+        expected += conversion;
+        QCOMPARE(browser->toPlainText().split('\n').mid(reportLines).join('\n'), expected.join('\n'));
+    }
+    QCOMPARE(strayLines, QStringList());
 }
 
 ZV_TEST_MAIN(TestWindowConversion)
