@@ -3,9 +3,17 @@
 #include <QString>
 #include <QtGlobal>
 
-// What one conversion reads from the job record, copied when it starts.
+class GcodeWriter;
+
+// What one conversion reads from the job record, copied when it starts: the job as a value,
+// so the conversion and its threads need nothing global.
 struct ConversionInputs
 {
+    // The output's frame, from the job's texts.
+    void writeHeader(GcodeWriter &out) const;
+    void primeT0(GcodeWriter &out) const;
+    void primeT1(GcodeWriter &out) const;
+
     QString inputfile;
     QString fanspeed;
     QString fanonheight;

@@ -1,5 +1,8 @@
 #include "core/converter.h"
 
+#include "core/conversionjob.h"
+#include "core/recordprogress.h"
+
 namespace {
 // A value not yet known: one U+0000 character, which converts to 0. A function, not a
 // global, because the global record is built during static initialisation.
@@ -48,4 +51,10 @@ void Converter::captureJob()
     job.skiplines = skiplines;
     job.lasttool = lasttool;
     job.minmodely = minmodely;
+}
+
+void Converter::convert()
+{
+    RecordProgress progress(*this);
+    ConversionJob(job, progress).run(accelstate);
 }

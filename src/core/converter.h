@@ -7,8 +7,6 @@
 #include <atomic>
 #include <limits>
 
-class GcodeWriter;
-
 // The job record shared by every part of the program; there is exactly one, `converter`.
 // Numbers typed by the user or read from files are held as text and converted where used.
 class Converter
@@ -21,12 +19,9 @@ public:
     // Copies everything a conversion reads into `job`. Called on the GUI thread right
     // before the worker starts, so later edits (a Settings window saving) cannot reach it.
     void captureJob();
-    // The whole two-pass conversion of `job`; runs on the worker thread.
+    // The whole conversion of `job`, reported through the record's counters and the worker's
+    // signal; runs on the worker thread.
     void convert();
-
-    void writeHeader(GcodeWriter &out) const;
-    void primeT0(GcodeWriter &out) const;
-    void primeT1(GcodeWriter &out) const;
 
     static QString extractNumber(QString text);
 

@@ -1,7 +1,7 @@
 #include "core/firstpass.h"
 
 #include "core/blocklinereader.h"
-#include "core/converter.h"
+#include "core/conversioninputs.h"
 #include "core/gcodetexts.h"
 #include "core/gcodewriter.h"
 #include "core/gcodeline.h"
@@ -13,12 +13,12 @@ constexpr float endLiftHeight = 5;
 constexpr int heightDecimals = 3;
 } // namespace
 
-FirstPass::FirstPass(Converter &record, GcodeWriter &out, ProgressStep &progress)
-    : record(record)
+FirstPass::FirstPass(const ConversionInputs &job, quint8 &accelstate, GcodeWriter &out, ProgressStep &progress)
+    : job(job)
     , out(out)
     , progress(progress)
-    , numbers(record.job)
-    , body(numbers, record.accelstate)
+    , numbers(job)
+    , body(numbers, accelstate)
 {
 }
 
@@ -52,7 +52,7 @@ bool FirstPass::translate(const ReadAhead::Line &source)
     std::string_view line = source.text;
     if (gcodeline::startsWith(line, gcodetext::endOfPrime))
         return false;
-    if (skipped < record.job.skiplines) {
+    if (skipped < job.skiplines) {
         ++skipped; // the slicer's own start block
         return true;
     }
@@ -79,11 +79,11 @@ bool FirstPass::translate(const ReadAhead::Line &source)
 
 void FirstPass::writeStart()
 {
-    record.writeHeader(out);
-    if (heatedForPrinting(record.job.e0temp))
-        record.primeT0(out);
-    if (heatedForPrinting(record.job.e1temp))
-        record.primeT1(out);
+    job.writeHeader(out);
+    if (heatedForPrinting(job.e0temp))
+        job.primeT0(out);
+    if (heatedForPrinting(job.e1temp))
+        job.primeT1(out);
     out.writeLine(gcodetext::startingModel);
     started = true;
 }
@@ -94,5 +94,5 @@ void FirstPass::writeEnding()
     out.writeFixed(body.lastZ() + endLiftHeight, heightDecimals);
     out.put('\n');
     out.writeLine(gcodetext::endingModel);
-    out.writeText(record.job.endgcode);
+    out.writeText(job.endgcode);
 }

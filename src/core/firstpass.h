@@ -9,7 +9,7 @@
 #include <string_view>
 
 class BlockLineReader;
-class Converter;
+struct ConversionInputs;
 class GcodeWriter;
 class ProgressStep;
 
@@ -21,8 +21,8 @@ class FirstPass
 public:
     enum class Outcome { Complete, ReadFailed, WriteFailed };
 
-    // Reads record.job; moves record.accelstate on.
-    FirstPass(Converter &record, GcodeWriter &out, ProgressStep &progress);
+    // Moves `accelstate` on, which carries over from one job to the next.
+    FirstPass(const ConversionInputs &job, quint8 &accelstate, GcodeWriter &out, ProgressStep &progress);
 
     Outcome run(BlockLineReader &source);
     const ModelExtent &extent() const { return body.extent(); }
@@ -33,7 +33,7 @@ private:
     void writeStart();
     void writeEnding();
 
-    const Converter &record;
+    const ConversionInputs &job;
     GcodeWriter &out;
     ProgressStep &progress;
     const JobNumbers numbers;

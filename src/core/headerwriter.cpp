@@ -1,4 +1,4 @@
-#include "core/converter.h"
+#include "core/conversioninputs.h"
 
 #include "core/gcodetexts.h"
 #include "core/gcodewriter.h"
@@ -17,22 +17,22 @@ void writeTextLine(GcodeWriter &out, std::string_view before, const QString &tex
 
 } // namespace
 
-void Converter::writeHeader(GcodeWriter &out) const
+void ConversionInputs::writeHeader(GcodeWriter &out) const
 {
     const QString now = QDateTime::currentDateTime().toString(QLatin1String(gcodetext::conversionTimeFormat));
     out.writeLine(gcodetext::createdBy);
     writeTextLine(out, gcodetext::conversionTime, now);
-    writeTextLine(out, gcodetext::printTime, job.printtime);
-    writeTextLine(out, gcodetext::commentStart, job.rightextrusion);
-    writeTextLine(out, gcodetext::commentStart, job.leftextrusion);
+    writeTextLine(out, gcodetext::printTime, printtime);
+    writeTextLine(out, gcodetext::commentStart, rightextrusion);
+    writeTextLine(out, gcodetext::commentStart, leftextrusion);
     out.writeLine(gcodetext::minimumPlaceholder);
     out.writeLine(gcodetext::maximumPlaceholder);
-    writeTextLine(out, gcodetext::bedWait, job.bedtemp, gcodetext::bedWaitNote);
-    writeTextLine(out, gcodetext::t1Heat, job.e1temp, gcodetext::t1HeatNote);
-    writeTextLine(out, gcodetext::t0Wait, job.e0temp, gcodetext::extruderWaitNote);
-    if (heatedForPrinting(job.e1temp))
-        writeTextLine(out, gcodetext::t1Wait, job.e1temp, gcodetext::extruderWaitNote);
+    writeTextLine(out, gcodetext::bedWait, bedtemp, gcodetext::bedWaitNote);
+    writeTextLine(out, gcodetext::t1Heat, e1temp, gcodetext::t1HeatNote);
+    writeTextLine(out, gcodetext::t0Wait, e0temp, gcodetext::extruderWaitNote);
+    if (heatedForPrinting(e1temp))
+        writeTextLine(out, gcodetext::t1Wait, e1temp, gcodetext::extruderWaitNote);
     out.writeLine(gcodetext::startBlock);
-    out.writeText(job.startgcode); // as held: without a final line feed the dots continue its last line
+    out.writeText(startgcode); // as held: without a final line feed the dots continue its last line
     out.writeLine(gcodetext::startBlockEnd);
 }

@@ -1,4 +1,4 @@
-#include "core/converter.h"
+#include "core/conversioninputs.h"
 
 #include "core/gcodetexts.h"
 #include "core/gcodewriter.h"
@@ -31,27 +31,27 @@ void writeStripe(GcodeWriter &out, double fromX, float y, float z, double toX, d
 
 } // namespace
 
-void Converter::primeT0(GcodeWriter &out) const
+void ConversionInputs::primeT0(GcodeWriter &out) const
 {
-    const float width = job.xwidth.toFloat();
+    const float width = xwidth.toFloat();
     out.writeLine(gcodetext::extrusionReset);
     out.writeLine(gcodetext::selectT0);
-    writeStripe(out, nearSide * width, job.minmodely - t0BelowModel, job.thickness.toFloat(), farSide * width,
+    writeStripe(out, nearSide * width, minmodely - t0BelowModel, thickness.toFloat(), farSide * width,
                 primeLength * width);
     out.writeLine(gcodetext::extrusionReset);
 }
 
 // Runs the other way and 3 mm further out, beside the T0 stripe; then back to the source's last tool.
-void Converter::primeT1(GcodeWriter &out) const
+void ConversionInputs::primeT1(GcodeWriter &out) const
 {
-    const float width = job.xwidth.toFloat();
+    const float width = xwidth.toFloat();
     out.writeLine(gcodetext::extrusionReset);
     out.writeLine(gcodetext::selectT1);
-    writeStripe(out, farSide * width, job.minmodely - t1BelowModel, job.thickness.toFloat(), nearSide * width,
+    writeStripe(out, farSide * width, minmodely - t1BelowModel, thickness.toFloat(), nearSide * width,
                 primeLength * width);
     out.writeLine(gcodetext::extrusionReset);
-    if (job.lasttool == 0)
+    if (lasttool == 0)
         out.writeLine(gcodetext::selectT0);
-    else if (job.lasttool == 1)
+    else if (lasttool == 1)
         out.writeLine(gcodetext::selectT1);
 }

@@ -1,7 +1,6 @@
 #include "core/progressstep.h"
 
-#include "core/mythread.h"
-#include "core/progresscodes.h"
+#include "core/conversionprogress.h"
 
 #include <limits>
 
@@ -13,8 +12,8 @@ constexpr float lastReportedBelow = 98;
 constexpr double checkMargin = 1e-6;
 } // namespace
 
-ProgressStep::ProgressStep(std::atomic<qint64> &fileposition, qint64 filesize)
-    : fileposition(fileposition)
+ProgressStep::ProgressStep(ConversionProgress &progress, qint64 filesize)
+    : progress(progress)
     , filesize(filesize)
 {
     findNextCheck();
@@ -25,7 +24,7 @@ void ProgressStep::check(qint64 offset)
     const float percent = float(double(offset) * 100 / double(filesize));
     if (percent > double(lastPercent) + smallestStep) {
         if (percent < lastReportedBelow)
-            emit mythread.pleaseUpdateOutput(ProgressCode::Position, offset, filesize);
+            progress.reachedPosition(offset);
         lastPercent = percent;
     }
     findNextCheck();

@@ -2,19 +2,18 @@
 
 #include <QtGlobal>
 
-#include <atomic>
+class ConversionProgress;
 
 // Code 1 of the first pass, throttled to steps of more than a tenth of a percent and never
 // sent from 98 percent on, so even a huge source sends at most about a thousand.
 class ProgressStep
 {
 public:
-    ProgressStep(std::atomic<qint64> &fileposition, qint64 filesize);
+    ProgressStep(ConversionProgress &progress, qint64 filesize);
 
     // `offset`: the source offset just past the line about to be written.
     void step(qint64 offset)
     {
-        fileposition.store(offset, std::memory_order_relaxed);
         // Most lines are well below the next step: one comparison spares them the division.
         if (offset >= nextCheck)
             check(offset);
@@ -24,7 +23,7 @@ private:
     void check(qint64 offset);
     void findNextCheck();
 
-    std::atomic<qint64> &fileposition;
+    ConversionProgress &progress;
     const qint64 filesize;
     float lastPercent = 0;
     qint64 nextCheck = 0; // below it no offset can make a step

@@ -1,12 +1,12 @@
-#include "core/converter.h"
+#include "core/conversionjob.h"
 
 #include "core/blocklinereader.h"
 #include "core/configfolder.h"
+#include "core/conversionprogress.h"
 #include "core/firstpass.h"
 #include "core/gcodetexts.h"
 #include "core/gcodewriter.h"
 #include "core/modelextent.h"
-#include "core/mythread.h"
 #include "core/progresscodes.h"
 #include "core/progressstep.h"
 #include "core/samefile.h"
@@ -17,12 +17,6 @@
 #include <QSaveFile>
 
 namespace {
-
-// `size`: of the pass that starts or ends with the code; other codes carry none.
-void report(int code, qint64 position = 0, qint64 size = 0)
-{
-    emit mythread.pleaseUpdateOutput(code, position, size);
-}
 
 // Empty when there is no configuration folder: then the work file cannot be created.
 QString workFilePath()
@@ -41,47 +35,53 @@ QString outputPathFor(const QString &source)
 // One job at a time uses the work file, whichever program instance runs it: a lock held by
 // a live process makes this job say that it waits, then wait. A lock that cannot be made at
 // all (no configuration folder) is left to the work file's own open to report.
-void waitForWorkFile(QLockFile &lock)
+void waitForWorkFile(QLockFile &lock, ConversionProgress &progress)
 {
     lock.setStaleLockTime(0); // a long conversion is not stale; the lock of a dead process is
     if (lock.tryLock(0) || lock.error() != QLockFile::LockFailedError)
         return;
-    report(ProgressCode::WaitingForWorkFile);
+    progress.report(ProgressCode::WaitingForWorkFile);
     lock.lock();
 }
 
 } // namespace
 
-void Converter::convert()
+ConversionJob::ConversionJob(const ConversionInputs &inputs, ConversionProgress &progress)
+    : inputs(inputs)
+    , progress(progress)
+{
+}
+
+void ConversionJob::run(quint8 &accelstate)
 {
     const QString workPath = workFilePath();
-    QFile source(job.inputfile);
+    QFile source(inputs.inputfile);
     // The work file as its own source would be truncated before it is read.
-    if (job.inputfile.isEmpty() || isSameFile(job.inputfile, workPath)
+    if (inputs.inputfile.isEmpty() || isSameFile(inputs.inputfile, workPath)
         || !source.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        report(ProgressCode::SourceUnreadable);
+        progress.report(ProgressCode::SourceUnreadable);
         return;
     }
 
-    outputfile = workPath;
+    progress.writingTo(workPath);
     // Held until the second pass has read the work file.
     QLockFile workLock(workPath + QLatin1String(gcodetext::workLockSuffix));
     if (!workPath.isEmpty())
-        waitForWorkFile(workLock);
+        waitForWorkFile(workLock, progress);
     QFile work(workPath);
     if (!work.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        report(ProgressCode::CannotWrite);
+        progress.report(ProgressCode::CannotWrite);
         return;
     }
-    filesize = source.size();
-    report(ProgressCode::PassStarted, 0, filesize);
+    const qint64 sourceSize = source.size();
+    progress.passStarted(sourceSize);
 
     ModelExtent extent;
     FirstPass::Outcome outcome;
     {
         GcodeWriter out(work);
-        ProgressStep progress(fileposition, filesize);
-        FirstPass pass(*this, out, progress);
+        ProgressStep step(progress, sourceSize);
+        FirstPass pass(inputs, accelstate, out, step);
         BlockLineReader reader(source);
         outcome = pass.run(reader);
         if (outcome == FirstPass::Outcome::Complete && !out.flush())
@@ -93,30 +93,30 @@ void Converter::convert()
         outcome = FirstPass::Outcome::WriteFailed;
     source.close();
     if (outcome == FirstPass::Outcome::ReadFailed) {
-        report(ProgressCode::SourceUnreadable);
+        progress.report(ProgressCode::SourceUnreadable);
         return;
     }
     if (outcome == FirstPass::Outcome::WriteFailed) {
-        report(ProgressCode::CannotWrite);
+        progress.report(ProgressCode::CannotWrite);
         return;
     }
-    report(ProgressCode::PassDone, filesize, filesize);
-    report(ProgressCode::SecondPass);
+    progress.passDone();
+    progress.report(ProgressCode::SecondPass);
 
     QFile workIn(workPath);
     if (!workIn.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        report(ProgressCode::CannotWrite);
+        progress.report(ProgressCode::CannotWrite);
         return;
     }
-    outputfile = outputPathFor(job.inputfile);
+    const QString outputPath = outputPathFor(inputs.inputfile);
+    progress.writingTo(outputPath);
     // Committed only when complete, so a failed pass leaves an earlier output untouched.
-    QSaveFile output(outputfile);
+    QSaveFile output(outputPath);
     if (!output.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        report(ProgressCode::CannotWrite);
+        progress.report(ProgressCode::CannotWrite);
         return;
     }
-    filesize = workIn.size();
-    report(ProgressCode::PassStarted, 0, filesize);
+    progress.passStarted(workIn.size());
 
     bool copied;
     {
@@ -126,9 +126,9 @@ void Converter::convert()
     }
     workIn.close();
     if (!copied || !output.commit()) {
-        report(ProgressCode::CannotWrite);
+        progress.report(ProgressCode::CannotWrite);
         return;
     }
-    report(ProgressCode::PassDone, filesize, filesize);
-    report(ProgressCode::Finished);
+    progress.passDone();
+    progress.report(ProgressCode::Finished);
 }

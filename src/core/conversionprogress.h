@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// Where a conversion reports to, in the order of its progress codes. The job holds no global:
+// the window's and the command line's way in is RecordProgress, tests may bring their own.
+class ConversionProgress
+{
+public:
+    virtual ~ConversionProgress() = default;
+
+    // Code 0: a pass begins over `size` bytes.
+    virtual void passStarted(qint64 size) = 0;
+    // Code 1: the first pass has come to `offset` in the source.
+    virtual void reachedPosition(qint64 offset) = 0;
+    // Code 7: the pass that started last has ended.
+    virtual void passDone() = 0;
+    // The file the job writes now; told before any code that names it.
+    virtual void writingTo(const QString &path) = 0;
+    // Every other code.
+    virtual void report(int code) = 0;
+};

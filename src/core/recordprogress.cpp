@@ -1,0 +1,42 @@
+#include "core/recordprogress.h"
+
+#include "core/converter.h"
+#include "core/mythread.h"
+#include "core/progresscodes.h"
+
+RecordProgress::RecordProgress(Converter &record)
+    : record(record)
+{
+}
+
+void RecordProgress::passStarted(qint64 size)
+{
+    record.filesize = size;
+    send(ProgressCode::PassStarted, 0, size);
+}
+
+void RecordProgress::reachedPosition(qint64 offset)
+{
+    record.fileposition = offset;
+    send(ProgressCode::Position, offset, record.filesize);
+}
+
+void RecordProgress::passDone()
+{
+    send(ProgressCode::PassDone, record.filesize, record.filesize);
+}
+
+void RecordProgress::writingTo(const QString &path)
+{
+    record.outputfile = path;
+}
+
+void RecordProgress::report(int code)
+{
+    send(code, 0, 0);
+}
+
+void RecordProgress::send(int code, qint64 position, qint64 size)
+{
+    emit mythread.pleaseUpdateOutput(code, position, size);
+}
