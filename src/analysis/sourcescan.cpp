@@ -16,14 +16,37 @@ const char bedTemperature[] = "M109 S";
 const char leftWeight[] = "; Left Toolhead Weight (grams): ";
 const char rightWeight[] = "; Right Toolhead Weight (grams):"; // no space: it matches without one
 const char nozzleTemperature[] = "M104 S";
+// Older slicer versions name the tool first: "M104 T0 S230; Temperature Change".
+const char olderNozzleT0[] = "M104 T0 S";
+const char olderNozzleT1[] = "M104 T1 S";
 const char thicknessComment[] = "; Thickness ";
 const char durationComment[] = "; Duration: ";
 const char chunkComment[] = "; Chunk";
 const char foreignMarkers[][6] = {"M109", "M1000", "M117"};
 const char modelStart[] = "M73 P0; Update";
+// Older slicer versions write the first progress line without "Update": "M73 P0; ".
+const char olderModelStart[] = "M73 P0;";
 const char utf8Mark[] = "\xEF\xBB\xBF";
 
 enum class LineOutcome { Read, ChunkTwo, ForeignMarker };
+
+// The lines read before the first one that begins with `marker`.
+struct LinesBefore
+{
+    void see(const QByteArray &line)
+    {
+        if (found)
+            return;
+        if (line.startsWith(marker))
+            found = true;
+        else
+            ++count;
+    }
+
+    const char *marker;
+    bool found = false;
+    quint32 count = 0;
+};
 
 struct ScanState
 {
@@ -32,7 +55,8 @@ struct ScanState
     int halfPlate = 0;
     float chunk = 0.0f;
     bool sawChunk = false;
-    bool headerEnded = false;
+    LinesBefore modelStartLine{modelStart};
+    LinesBefore olderModelStartLine{olderModelStart};
 };
 
 // The word after the first `letter`, up to the next space. Without that letter the line itself
@@ -58,11 +82,20 @@ QString numberRun(const QByteArray &line)
 }
 
 // Temperatures of 5 or less are switch-off commands, and a text that is no whole number reads as 0.
-void keepTemperature(const QByteArray &line, QString &target)
+void keepTemperature(const QString &value, QString &target)
 {
-    const QString value = wordAfter(line, 'S');
     if (value.toInt() > 5)
         target = value;
+}
+
+// The number after the prefix, up to a blank or the ';' that the older lines put right after it.
+QString olderTemperature(const QByteArray &line)
+{
+    const int from = int(sizeof olderNozzleT0) - 1;
+    int end = from;
+    while (end < line.size() && line.at(end) != ' ' && line.at(end) != ';')
+        ++end;
+    return QString::fromLocal8Bit(line.constData() + from, end - from);
 }
 
 void markTool(const QByteArray &line, Converter &record)
@@ -86,7 +119,7 @@ LineOutcome recognise(const QByteArray &line, ScanState &state)
 {
     Converter &record = state.record;
     if (line.startsWith(bedTemperature)) {
-        keepTemperature(line, record.bedtemp);
+        keepTemperature(wordAfter(line, 'S'), record.bedtemp);
     } else if (line.startsWith(leftWeight)) {
         record.leftextrusion = scantexts::leftWeight(field(line, 5));
         state.paragraphs << record.leftextrusion;
@@ -95,9 +128,13 @@ LineOutcome recognise(const QByteArray &line, ScanState &state)
         state.paragraphs << record.rightextrusion;
     } else if (line.startsWith(nozzleTemperature)) {
         if (line.contains("T0"))
-            keepTemperature(line, record.e0temp);
+            keepTemperature(wordAfter(line, 'S'), record.e0temp);
         else if (line.contains("T1"))
-            keepTemperature(line, record.e1temp);
+            keepTemperature(wordAfter(line, 'S'), record.e1temp);
+    } else if (line.startsWith(olderNozzleT0)) {
+        keepTemperature(olderTemperature(line), record.e0temp);
+    } else if (line.startsWith(olderNozzleT1)) {
+        keepTemperature(olderTemperature(line), record.e1temp);
     } else if (line.startsWith(thicknessComment)) {
         record.thickness = numberRun(line);
     } else if (line.startsWith(durationComment)) {
@@ -113,13 +150,22 @@ LineOutcome recognise(const QByteArray &line, ScanState &state)
     return LineOutcome::Read;
 }
 
-// skiplines: the slicer's own start block, every line before the first model-start line.
 void countHeader(const QByteArray &line, ScanState &state)
 {
-    if (line.startsWith(modelStart))
-        state.headerEnded = true;
-    else if (!state.headerEnded)
-        ++state.record.skiplines;
+    state.modelStartLine.see(line);
+    state.olderModelStartLine.see(line);
+}
+
+// skiplines: the slicer's own start block, every line before the model's first progress line.
+// An "Update" line read before the stop decides, as it always has; only without one does an
+// older progress line mark the start.
+bool findModelStart(ScanState &state)
+{
+    const LinesBefore &start =
+        state.modelStartLine.found || !state.olderModelStartLine.found ? state.modelStartLine
+                                                                        : state.olderModelStartLine;
+    state.record.skiplines = start.count;
+    return start.found;
 }
 
 // The priming lines go below the lowest plate Y of the model's first chunks, so only lines from a
@@ -164,13 +210,14 @@ LineOutcome readHead(QFile &file, ScanState &state)
     return LineOutcome::Read;
 }
 
-ScanVerdict verdictOf(LineOutcome outcome, const ScanState &state)
+ScanVerdict verdictOf(LineOutcome outcome, ScanState &state)
 {
+    const bool modelStarts = findModelStart(state);
     const bool fromMakerBot = outcome == LineOutcome::ChunkTwo
                               || (outcome == LineOutcome::Read && state.sawChunk);
     if (!fromMakerBot)
         return ScanVerdict::Foreign;
-    return state.headerEnded ? ScanVerdict::MakerBot : ScanVerdict::NoModelStart;
+    return modelStarts ? ScanVerdict::MakerBot : ScanVerdict::NoModelStart;
 }
 
 ScanReport unreadable(const QString &path, const QString &name)

@@ -9,7 +9,7 @@ enum class ScanVerdict {
     MakerBot,     // offered for conversion
     Foreign,      // not written by MakerBot Desktop
     Unreadable,   // the file cannot be opened
-    NoModelStart, // no "M73 P0; Update" line before the stop: the model's start is unknown
+    NoModelStart, // no "M73 P0;" progress line before the stop: the model's start is unknown
 };
 
 struct ScanReport

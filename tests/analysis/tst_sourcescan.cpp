@@ -79,6 +79,8 @@ class TestSourceScan : public QObject
 private slots:
     void recognition_data();
     void recognition();
+    void modelStart_data();
+    void modelStart();
     void printTime_data();
     void printTime();
     void realisticFile_data();
@@ -143,8 +145,20 @@ void TestSourceScan::recognition_data()
                                                       << QStringList{"lasttool=1"} << makerBotTail();
     QTest::newRow("nozzle at 6 counts") << "M104 S6 T1\n" + closing << makerBot
                                         << QStringList{"e1temp=6", "lasttool=1"} << makerBotTail();
-    QTest::newRow("T word before S is no nozzle line") << "M104 T0 S230\n" + closing << makerBot
-                                                       << QStringList{"lasttool=0"} << makerBotTail();
+    QTest::newRow("older nozzle line, T word before S") << "M104 T0 S230\n" + closing << makerBot
+                                                        << QStringList{"e0temp=230", "lasttool=0"} << makerBotTail();
+    QTest::newRow("older nozzle line ends at the semicolon")
+        << "M104 T1 S215; Temperature Change\n" + closing << makerBot << QStringList{"e1temp=215", "lasttool=1"}
+        << makerBotTail();
+    QTest::newRow("older nozzle line ends at a blank") << "M104 T0 S225 ; heat\n" + closing << makerBot
+                                                       << QStringList{"e0temp=225", "lasttool=0"} << makerBotTail();
+    QTest::newRow("older nozzle at 5 is a switch-off") << "M104 T1 S5;\n" + closing << makerBot
+                                                       << QStringList{"lasttool=1"} << makerBotTail();
+    QTest::newRow("older nozzle S210.5 is no whole number") << "M104 T0 S210.5;\n" + closing << makerBot
+                                                            << QStringList{"lasttool=0"} << makerBotTail();
+    QTest::newRow("older nozzle line: the prefix names the tool") << "M104 T1 S200; T0\n" + closing << makerBot
+                                                                   << QStringList{"e1temp=200", "lasttool=0"}
+                                                                   << makerBotTail();
     QTest::newRow("command not at the first character") << " M104 S220 T0\n" + closing << makerBot
                                                         << QStringList{"lasttool=0"} << makerBotTail();
 
@@ -207,9 +221,9 @@ void TestSourceScan::recognition_data()
 
     const QString noStart = "<strong>I can't find where the model starts in this file (no \"M73 P0; Update\" "
                             "line), so it can't be converted.</strong>";
-    QTest::newRow("older progress line is no model start") << QByteArray("; Chunk 0\nM73 P0; \n; Chunk 2\n")
-                                                           << ScanVerdict::NoModelStart << QStringList{}
-                                                           << makerBotTail() + QStringList{noStart};
+    QTest::newRow("progress line without a semicolon is no model start")
+        << QByteArray("; Chunk 0\nM73 P0\n; Chunk 2\n") << ScanVerdict::NoModelStart << QStringList{}
+        << makerBotTail() + QStringList{noStart};
     QTest::newRow("ends without a model start") << QByteArray("; Duration: 120\n; Chunk 1\nG1 X0 Y0\n")
                                                 << ScanVerdict::NoModelStart
                                                 << QStringList{"printtime=about 2 Mimutes"}
@@ -235,6 +249,43 @@ void TestSourceScan::recognition()
     QCOMPARE(verdictName(result.verdict), verdictName(verdict));
     QCOMPARE(fieldsOf(record), withChanges(fieldsOf(expected), changes));
     QCOMPARE(result.paragraphs, QStringList{"You selected is  part.gcode"} + report);
+}
+
+void TestSourceScan::modelStart_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<ScanVerdict>("verdict");
+    QTest::addColumn<quint32>("skiplines");
+
+    const ScanVerdict makerBot = ScanVerdict::MakerBot;
+    QTest::newRow("update line") << QByteArray("; Chunk 0\nG1 X0\nM73 P0; Update Progress\n; Chunk 2\n")
+                                 << makerBot << 2u;
+    QTest::newRow("older line") << QByteArray("; Chunk 0\nM73 P0; \n; Chunk 2\n") << makerBot << 1u;
+    QTest::newRow("older line without its blank") << QByteArray("; Chunk 0\nG1 X0\nM73 P0;\n; Chunk 2\n")
+                                                  << makerBot << 2u;
+    QTest::newRow("update line after an older one decides")
+        << QByteArray("; Chunk 0\nM73 P0; \nG1 X0\nM73 P0; Update Progress\n; Chunk 2\n") << makerBot << 3u;
+    QTest::newRow("update line before an older one")
+        << QByteArray("M73 P0; Update Progress\nM73 P0; \n; Chunk 2\n") << makerBot << 0u;
+    QTest::newRow("update line after the stop is not seen")
+        << QByteArray("; Chunk 0\nM73 P0; \n; Chunk 2\nM73 P0; Update Progress\n") << makerBot << 1u;
+    QTest::newRow("older line in a file without a stop") << QByteArray("; Chunk 1\nG1 X0\nM73 P0; \nG1 X1\n")
+                                                         << makerBot << 2u;
+    QTest::newRow("later progress line is no start")
+        << QByteArray("; Chunk 0\nM73 P1; \n; Chunk 2\n") << ScanVerdict::NoModelStart << 2u;
+}
+
+void TestSourceScan::modelStart()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(ScanVerdict, verdict);
+    QFETCH(quint32, skiplines);
+
+    Converter record;
+    const ScanReport result = scanContent(record, content);
+
+    QCOMPARE(verdictName(result.verdict), verdictName(verdict));
+    QCOMPARE(record.skiplines, skiplines);
 }
 
 void TestSourceScan::printTime_data()
@@ -277,7 +328,7 @@ void TestSourceScan::realisticFile_data()
 
     // Lines before the first chunk and in chunk 0 reach down to Y-74 and must not count; the
     // plate depth is odd, so its half is truncated.
-    QTest::newRow("two nozzles") << "twonozzle-box.gcode"
+    QTest::newRow("two nozzles") << "analysis/twonozzle-box.gcode"
                                  << "153"
                                  << QStringList{"e0temp=230",
                                                 "e1temp=225",
@@ -293,7 +344,7 @@ void TestSourceScan::realisticFile_data()
                                                 "Right nozzle extrudes  1.8421  grams",
                                                 "Left nozzle extrudes  3.5107  grams", "Thickness : 0.2",
                                                 "Takes about 1 Hour 23 Mimutes"};
-    QTest::newRow("one nozzle") << "onenozzle-plate.gcode"
+    QTest::newRow("one nozzle") << "analysis/onenozzle-plate.gcode"
                                 << "150"
                                 << QStringList{"e0temp=215",
                                                "e1temp=0",
@@ -308,6 +359,22 @@ void TestSourceScan::realisticFile_data()
                                 << QStringList{"You selected is  onenozzle-plate.gcode",
                                                "Left nozzle extrudes  0.9312  grams", "Thickness : 0.2",
                                                "Takes about 22 Mimutes"};
+    // An older engine's export: no weights or duration, the nozzle line names its tool first, the
+    // model starts at "M73 P0; ", and the temperature of chunk 3 lies beyond the stop.
+    QTest::newRow("older engine") << "ui/older-ring.gcode"
+                                  << "150"
+                                  << QStringList{"e0temp=225",
+                                                 "e1temp=0",
+                                                 "bedtemp=0",
+                                                 "leftextrusion=none",
+                                                 "rightextrusion=none",
+                                                 "thickness=0.2",
+                                                 "printtime=about 0 Mimutes",
+                                                 "lasttool=0",
+                                                 "skiplines=15",
+                                                 "minmodely=67.5"}
+                                  << QStringList{"You selected is  older-ring.gcode", "Thickness : 0.2",
+                                                 "Takes about 0 Mimutes"};
 }
 
 void TestSourceScan::realisticFile()
@@ -320,7 +387,7 @@ void TestSourceScan::realisticFile()
     Converter record;
     record.ywidth = ywidth;
     record.lasttool = noTool;
-    const ScanReport result = scanPath(record, testenv::fixturePath("analysis/" + file));
+    const ScanReport result = scanPath(record, testenv::fixturePath(file));
 
     QCOMPARE(verdictName(result.verdict), verdictName(ScanVerdict::MakerBot));
     QCOMPARE(allFieldsOf(record), fields);

@@ -12,6 +12,7 @@ class TestCli : public QObject
 private slots:
     void init();
 
+    void convertsAsTheWindowDoes_data();
     void convertsAsTheWindowDoes();
     void overrides_data();
     void overrides();
@@ -79,23 +80,31 @@ void TestCli::init()
     QVERIFY(QFile::copy(testenv::fixturePath(twotone), prints + "twotone.gcode"));
 }
 
+void TestCli::convertsAsTheWindowDoes_data()
+{
+    testenv::addConvertedExportRows();
+}
+
 void TestCli::convertsAsTheWindowDoes()
 {
-    const CliRun run = runCli({prints + "twotone.gcode"});
+    QFETCH(QString, source);
+    QFETCH(QStringList, report);
+    QVERIFY(QFile::exists(prints + source) || QFile::copy(testenv::fixturePath("ui/" + source), prints + source));
+
+    const CliRun run = runCli({prints + source});
 
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(withoutConversionTime(testenv::readFile(prints + "ZV_twotone.gcode")), windowOutput());
+    QCOMPARE(withoutConversionTime(testenv::readFile(prints + "ZV_" + source)),
+             withoutConversionTime(testenv::readFile(testenv::fixturePath("ui/ZV_" + source))));
     // First use: the folder and its files come about as on the window's first start, and the
     // report reads as the message pane would.
     const QString folder = documents + "/Zelvatrin/";
     QCOMPARE(run.errors.split('\n'),
              QStringList({"For the first time, I created the configuration folder. You can always check.",
-                          "The folder path:", folder, "You selected is  twotone.gcode",
-                          "Left nozzle extrudes  0.412  grams", "Right nozzle extrudes  1.085  grams",
-                          "Thickness : 0.2", "Takes about 1 Hour 2 Mimutes",
-                          prints + "twotone.gcode   ===>  " + prints + "ZV_twotone.gcode", ""}));
+                          "The folder path:", folder})
+                 + report + QStringList({prints + source + "   ===>  " + prints + "ZV_" + source, ""}));
     QCOMPARE(testenv::readFile(folder + "ZV_CACHE"),
-             "Default: Zorpek_3D_Printer.ini\nLastfile: " + QFile::encodeName(prints) + "twotone.gcode");
+             "Default: Zorpek_3D_Printer.ini\nLastfile: " + QFile::encodeName(prints + source));
     QCOMPARE(QFileInfo(folder + "Zorpek_3D_Printer.ini").size(), 445);
 }
 

@@ -52,6 +52,21 @@ QString fixturePath(const QString &name)
     return QStringLiteral(ZV_FIXTURES) + "/" + name;
 }
 
+void addConvertedExportRows()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QStringList>("report");
+
+    QTest::newRow("current export") << "twotone.gcode"
+                                    << QStringList{"You selected is  twotone.gcode",
+                                                   "Left nozzle extrudes  0.412  grams",
+                                                   "Right nozzle extrudes  1.085  grams", "Thickness : 0.2",
+                                                   "Takes about 1 Hour 2 Mimutes"};
+    QTest::newRow("older export") << "older-ring.gcode"
+                                  << QStringList{"You selected is  older-ring.gcode", "Thickness : 0.2",
+                                                 "Takes about 0 Mimutes"};
+}
+
 void prepareProcess()
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");

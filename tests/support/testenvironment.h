@@ -22,6 +22,10 @@ bool writeFile(const QString &path, const QByteArray &bytes);
 // A fixture from tests/fixtures.
 QString fixturePath(const QString &name);
 
+// Rows "source" (a file of fixtures/ui with its converted "ZV_" twin) and "report" (the scan's
+// paragraphs), one for an export of each slicer generation.
+void addConvertedExportRows();
+
 void prepareProcess();
 
 } // namespace testenv

@@ -13,6 +13,7 @@ class TestWindowConversion : public QObject
     Q_OBJECT
 
 private slots:
+    void selectAndSwitch_data();
     void selectAndSwitch();
     void progressWhileHeldBack_data();
     void progressWhileHeldBack();
@@ -32,18 +33,26 @@ QByteArray withoutConversionTime(QByteArray gcode)
 
 } // namespace
 
+void TestWindowConversion::selectAndSwitch_data()
+{
+    testenv::addConvertedExportRows();
+}
+
 void TestWindowConversion::selectAndSwitch()
 {
+    QFETCH(QString, source);
+    QFETCH(QStringList, report);
+
     QTemporaryDir home;
     testenv::freshDocuments(home);
     const QString prints = home.path() + "/prints/";
     QVERIFY(QDir().mkdir(prints));
-    QVERIFY(QFile::copy(testenv::fixturePath("ui/twotone.gcode"), prints + "twotone.gcode"));
+    QVERIFY(QFile::copy(testenv::fixturePath("ui/" + source), prints + source));
 
     Marvolund window;
     window.show();
     Marvolund::setFileChooser([&](QWidget *, const QString &, const QString &, const QString &) {
-        return prints + "twotone.gcode";
+        return prints + source;
     });
     auto *select = window.findChild<QPushButton *>("Select_Btn");
     auto *convert = window.findChild<QPushButton *>("Switch_Btn");
@@ -59,16 +68,14 @@ void TestWindowConversion::selectAndSwitch()
     // How many percentages the calculating line showed depends on the reading; its end does not.
     const QStringList pane =
         window.findChild<QTextBrowser *>("textBrowser")->toPlainText().split('\n');
-    QCOMPARE(pane.mid(0, 5), QStringList({"You selected is  twotone.gcode",
-                                          "Left nozzle extrudes  0.412  grams",
-                                          "Right nozzle extrudes  1.085  grams",
-                                          "Thickness : 0.2", "Takes about 1 Hour 2 Mimutes"}));
-    QCOMPARE(pane.size(), 8);
-    QVERIFY(pane.at(5).startsWith("Calculating ......"));
-    QVERIFY(pane.at(5).endsWith("100%"));
-    QCOMPARE(pane.mid(6), QStringList({"Creating .....100%", "twotone.gcode   ===>  ZV_twotone.gcode"}));
-    QCOMPARE(withoutConversionTime(testenv::readFile(prints + "ZV_twotone.gcode")),
-             withoutConversionTime(testenv::readFile(testenv::fixturePath("ui/ZV_twotone.gcode"))));
+    const int scanned = report.size();
+    QCOMPARE(pane.mid(0, scanned), report);
+    QCOMPARE(pane.size(), scanned + 3);
+    QVERIFY(pane.at(scanned).startsWith("Calculating ......"));
+    QVERIFY(pane.at(scanned).endsWith("100%"));
+    QCOMPARE(pane.mid(scanned + 1), QStringList({"Creating .....100%", source + "   ===>  ZV_" + source}));
+    QCOMPARE(withoutConversionTime(testenv::readFile(prints + "ZV_" + source)),
+             withoutConversionTime(testenv::readFile(testenv::fixturePath("ui/ZV_" + source))));
 }
 
 // The two-tone fixture with `startLines` more lines in the slicer's start block, which the
