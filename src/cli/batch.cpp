@@ -9,6 +9,7 @@
 #include "core/converter.h"
 #include "core/mythread.h"
 #include "core/progresscodes.h"
+#include "frontend/resultnotices.h"
 #include "profiles/configstartup.h"
 #include "ui/inputcheck.h"
 #include "ui/startupmessages.h"
@@ -62,7 +63,7 @@ bool Batch::convertFile(const QString &source)
         return false;
     if (!convert())
         return false;
-    report.converted(converter.inputfile, converter.outputfile);
+    report.converted(converter.inputfile, converter.outputfile, resultNotices(converter));
     return true;
 }
 

@@ -94,10 +94,11 @@ void Report::progress(int code, qint64 position, qint64 size)
     }
 }
 
-void Report::converted(const QString &source, const QString &output)
+void Report::converted(const QString &source, const QString &output, const QStringList &notices)
 {
     if (!quiet)
         writeLine(source + windowtexts::finishedArrow + output);
+    this->notices(notices);
 }
 
 void Report::notConverted(const QString &source)

@@ -18,7 +18,8 @@ public:
     void usageError(const QString &text);
 
     void progress(int code, qint64 position, qint64 size);
-    void converted(const QString &source, const QString &output);
+    // The result line, and what the user should know about the file written (also when quiet).
+    void converted(const QString &source, const QString &output, const QStringList &notices);
     void notConverted(const QString &source);
 
 private:

@@ -77,6 +77,7 @@ void ConversionJob::run(quint8 &accelstate)
     progress.passStarted(sourceSize);
 
     ModelExtent extent;
+    ConversionResult result;
     FirstPass::Outcome outcome;
     {
         GcodeWriter out(work);
@@ -87,6 +88,7 @@ void ConversionJob::run(quint8 &accelstate)
         if (outcome == FirstPass::Outcome::Complete && !out.flush())
             outcome = FirstPass::Outcome::WriteFailed;
         extent = pass.extent();
+        result.sourceEndedEarly = pass.sourceEndedEarly();
     }
     work.close(); // reports a failed close through error()
     if (outcome == FirstPass::Outcome::Complete && work.error() != QFileDevice::NoError)
@@ -130,5 +132,5 @@ void ConversionJob::run(quint8 &accelstate)
         return;
     }
     progress.passDone();
-    progress.report(ProgressCode::Finished);
+    progress.finished(result);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/conversionresult.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -16,6 +18,8 @@ public:
     virtual void reachedPosition(qint64 offset) = 0;
     // Code 7: the pass that started last has ended.
     virtual void passDone() = 0;
+    // Code 2: the output is complete; `result` is what the job found out on the way.
+    virtual void finished(const ConversionResult &result) = 0;
     // The file the job writes now; told before any code that names it.
     virtual void writingTo(const QString &path) = 0;
     // Every other code.

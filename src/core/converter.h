@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/conversioninputs.h"
+#include "core/conversionresult.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -64,6 +65,8 @@ public:
 
     // The frozen inputs of the running (or last) conversion.
     ConversionInputs job;
+    // What the last conversion found; written before its code 2 is sent.
+    ConversionResult result;
 };
 
 extern Converter converter;

@@ -43,6 +43,7 @@ FirstPass::Outcome FirstPass::run(BlockLineReader &source)
     }
     if (sourceEnded && source.failed())
         return Outcome::ReadFailed;
+    endedEarly = sourceEnded;
     writeEnding();
     return out.failed() ? Outcome::WriteFailed : Outcome::Complete;
 }

@@ -26,6 +26,8 @@ public:
 
     Outcome run(BlockLineReader &source);
     const ModelExtent &extent() const { return body.extent(); }
+    // The source ran out before the print's end line (or the prime's end) ended the pass.
+    bool sourceEndedEarly() const { return endedEarly; }
 
 private:
     // One source line; false when the pass ends with it.
@@ -39,5 +41,6 @@ private:
     const JobNumbers numbers;
     BodyTranslator body;
     bool started = false;
+    bool endedEarly = false;
     quint32 skipped = 0;
 };

@@ -26,6 +26,13 @@ void RecordProgress::passDone()
     send(ProgressCode::PassDone, record.filesize, record.filesize);
 }
 
+// Stored before the code goes out, so whoever handles it reads this job's result.
+void RecordProgress::finished(const ConversionResult &result)
+{
+    record.result = result;
+    send(ProgressCode::Finished, 0, 0);
+}
+
 void RecordProgress::writingTo(const QString &path)
 {
     record.outputfile = path;

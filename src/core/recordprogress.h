@@ -14,6 +14,7 @@ public:
     void passStarted(qint64 size) override;
     void reachedPosition(qint64 offset) override;
     void passDone() override;
+    void finished(const ConversionResult &result) override;
     void writingTo(const QString &path) override;
     void report(int code) override;
 

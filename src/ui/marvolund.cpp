@@ -5,6 +5,7 @@
 #include "core/converter.h"
 #include "core/mythread.h"
 #include "core/progresscodes.h"
+#include "frontend/resultnotices.h"
 #include "profiles/configstartup.h"
 #include "profiles/settings.h"
 #include "ui/droppedsource.h"
@@ -312,6 +313,8 @@ void Marvolund::showFinished()
     converter.statustext = fileNameOf(converter.inputfile) + windowtexts::finishedArrow
                            + fileNameOf(converter.outputfile);
     ui->textBrowser->append(converter.statustext);
+    for (const QString &notice : resultNotices(converter))
+        ui->textBrowser->append(notice);
     ui->Switch_Btn->setText(windowtexts::reSwitchText);
     ui->Select_Btn->setEnabled(true);
     ui->Switch_Btn->setEnabled(true);

@@ -24,6 +24,8 @@ private slots:
     void foreignFile();
     void failureAmongGoodFiles_data();
     void failureAmongGoodFiles();
+    void sourceEndedEarly_data();
+    void sourceEndedEarly();
 
 private:
     std::unique_ptr<QTemporaryDir> home;
@@ -282,6 +284,34 @@ void TestCli::failureAmongGoodFiles()
     QVERIFY(QFileInfo(prints + "ZV_blocked.gcode").isDir());
     QVERIFY2(run.errors.contains(notice + "\n" + prints + bad + ": not converted\n"), qPrintable(run.errors));
     QVERIFY(run.errors.endsWith(prints + "last.gcode   ===>  " + prints + "ZV_last.gcode\n"));
+}
+
+void TestCli::sourceEndedEarly_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("resultLine");
+
+    const QString result = "%1cut.gcode   ===>  %1ZV_cut.gcode\n";
+    QTest::newRow("reported") << QStringList{} << result;
+    QTest::newRow("quiet") << QStringList{"--quiet"} << QString();
+}
+
+// Converted as it stands, and said after its result line; a warning, not a failure.
+void TestCli::sourceEndedEarly()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, resultLine);
+    const QByteArray whole = testenv::readFile(testenv::fixturePath(twotone));
+    QVERIFY(testenv::writeFile(prints + "cut.gcode", whole.left(whole.indexOf("M73 P100"))));
+
+    const CliRun run = runCli(options << prints + "cut.gcode");
+
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(QFile::exists(prints + "ZV_cut.gcode"));
+    QVERIFY2(run.errors.endsWith(resultLine.arg(prints)
+                                 + "The file cut.gcode ends before the print's end line, so it may be "
+                                   "incomplete. Check that it was copied or downloaded in full.\n"),
+             qPrintable(run.errors));
 }
 
 ZV_TEST_MAIN(TestCli)

@@ -12,6 +12,8 @@ private slots:
     void emissionOrder_data();
     void emissionOrder();
     void progressIsThrottled();
+    void sourceEndedEarly_data();
+    void sourceEndedEarly();
     void outputNames_data();
     void outputNames();
 };
@@ -179,7 +181,7 @@ void TestConversionJob::emissionOrder()
 }
 
 // Code 1 comes at most once per tenth of a percent and stops before 98 percent; the
-// position it carries is the end of a line.
+// position it carries is the end of a line, the size the source's.
 void TestConversionJob::progressIsThrottled()
 {
     ConversionSandbox box;
@@ -188,17 +190,20 @@ void TestConversionJob::progressIsThrottled()
     box.useSource(line.repeated(lines));
 
     QList<qint64> positions;
+    QVector<qint64> sizes;
     QObject probe;
-    QObject::connect(
-        &mythread, &Mythread::pleaseUpdateOutput, &probe,
-        [&positions](int code) {
-            if (code == ProgressCode::Position)
-                positions << converter.fileposition.load();
-        },
-        Qt::DirectConnection);
+    QObject::connect(&mythread, &Mythread::pleaseUpdateOutput, &probe,
+                     [&positions, &sizes](int code, qint64 position, qint64 size) {
+                         if (code == ProgressCode::Position) {
+                             positions << position;
+                             sizes << size;
+                         }
+                     },
+                     Qt::DirectConnection);
     box.convertOnWorker();
 
     const double size = double(line.size()) * lines;
+    QCOMPARE(sizes, QVector<qint64>(sizes.size(), qint64(size)));
     QVERIFY(positions.size() > 900 && positions.size() <= 980);
     // Percentages are held as floats, so 0.1 percent (as float, a hair above) counts as a step;
     // each comes at the first line that makes it.
@@ -211,6 +216,34 @@ void TestConversionJob::progressIsThrottled()
         QVERIFY(!(lineBefore > double(last) + 0.1));
         last = percent;
     }
+}
+
+void TestConversionJob::sourceEndedEarly_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<bool>("endedEarly");
+
+    const QByteArray whole = testenv::readFile(testenv::fixturePath("core/shortjob.gcode"));
+    QTest::newRow("with the print's end line") << whole << false;
+    QTest::newRow("cut short before it") << whole.left(whole.indexOf("M73 P100")) << true;
+    QTest::newRow("cut inside it") << whole.left(whole.indexOf("M73 P100") + 5) << true;
+    QTest::newRow("ended by the prime's end") << QByteArray("M73 P0; Update\nG1 X1 Y1\n; End of prime\n") << false;
+    QTest::newRow("empty source") << QByteArray() << true;
+}
+
+// Said for this conversion alone: an earlier cut-short one leaves nothing behind.
+void TestConversionJob::sourceEndedEarly()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(bool, endedEarly);
+
+    ConversionSandbox box;
+    box.useSource("M73 P0; Update\nG1 X1 Y1\n");
+    QVERIFY(box.convertHere().endsWith(QLatin1String(" 7 2")));
+    QVERIFY(converter.result.sourceEndedEarly);
+    box.useSource(source);
+    QVERIFY(box.convertOnWorker().endsWith(QLatin1String(" 7 2")));
+    QCOMPARE(converter.result.sourceEndedEarly, endedEarly);
 }
 
 void TestConversionJob::outputNames_data()

@@ -97,13 +97,17 @@ void TestWindowConversion::progressWhileHeldBack_data()
 {
     QTest::addColumn<QByteArray>("source");
     QTest::addColumn<bool>("heldBack");
+    QTest::addColumn<QStringList>("notices"); // after the result line
 
-    QTest::newRow("a few hundred lines, held back") << twotoneWith(0, 300, true) << true;
-    QTest::newRow("a few hundred lines, alongside") << twotoneWith(0, 300, true) << false;
+    QTest::newRow("a few hundred lines, held back") << twotoneWith(0, 300, true) << true << QStringList();
+    QTest::newRow("a few hundred lines, alongside") << twotoneWith(0, 300, true) << false << QStringList();
     // The work file is smaller than the source: a position of the source is past its end.
-    QTest::newRow("long start block, held back") << twotoneWith(5000, 300, true) << true;
-    QTest::newRow("a few megabytes, held back") << twotoneWith(20000, 60000, true) << true;
-    QTest::newRow("no end line, held back") << twotoneWith(0, 300, false) << true;
+    QTest::newRow("long start block, held back") << twotoneWith(5000, 300, true) << true << QStringList();
+    QTest::newRow("a few megabytes, held back") << twotoneWith(20000, 60000, true) << true << QStringList();
+    QTest::newRow("no end line, held back")
+        << twotoneWith(0, 300, false) << true
+        << QStringList{"The file job.gcode ends before the print's end line, so it may be incomplete. "
+                       "Check that it was copied or downloaded in full."};
 }
 
 // The window's thread waits for the whole run, so every code meets counters that have moved
@@ -112,6 +116,7 @@ void TestWindowConversion::progressWhileHeldBack()
 {
     QFETCH(QByteArray, source);
     QFETCH(bool, heldBack);
+    QFETCH(QStringList, notices);
 
     QTemporaryDir home;
     testenv::windowHome(home);
@@ -144,7 +149,7 @@ void TestWindowConversion::progressWhileHeldBack()
         if (heldBack)
             mythread.wait();
         QTRY_COMPARE_WITH_TIMEOUT(convert->isEnabled(), true, 60000);
-        expected += conversion;
+        expected += conversion + notices;
         QCOMPARE(browser->toPlainText().split('\n').mid(reportLines).join('\n'), expected.join('\n'));
     }
     QCOMPARE(strayLines, QStringList());

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QStringList>
+
+class Converter;
+
+// The notices that follow the result line of a finished conversion, in the pane and in
+// zelvatrin-cli alike: what the user should know about the file that was written.
+QStringList resultNotices(const Converter &record);
