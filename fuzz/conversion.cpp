@@ -7,7 +7,7 @@
 #include "core/gcodetexts.h"
 #include "core/mythread.h"
 #include "core/progresscodes.h"
-#include "ui/windowtexts.h"
+#include "frontend/frontendtexts.h"
 
 #include <QFile>
 #include <QList>
@@ -69,9 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     converter.reset();
     converter.inputfile = source;
     scanSourceFile(converter);
-    converter.fanonheight = windowtexts::defaultFanOnHeight;
-    converter.fanspeed = windowtexts::defaultFanSpeed;
-    converter.bridgefanspeed = windowtexts::defaultBridgeFanSpeed;
+    converter.fanonheight = frontendtexts::defaultFanOnHeight;
+    converter.fanspeed = frontendtexts::defaultFanSpeed;
+    converter.bridgefanspeed = frontendtexts::defaultBridgeFanSpeed;
     codes.clear();
     converter.captureJob();
     converter.convert();

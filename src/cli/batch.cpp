@@ -9,11 +9,11 @@
 #include "core/converter.h"
 #include "core/mythread.h"
 #include "core/progresscodes.h"
+#include "frontend/frontendtexts.h"
+#include "frontend/inputcheck.h"
 #include "frontend/resultnotices.h"
+#include "frontend/startupmessages.h"
 #include "profiles/configstartup.h"
-#include "ui/inputcheck.h"
-#include "ui/startupmessages.h"
-#include "ui/windowtexts.h"
 
 #include <QFileInfo>
 
@@ -95,9 +95,9 @@ bool Batch::select(const QString &source)
 // convert button.
 bool Batch::convert()
 {
-    converter.fanonheight = windowtexts::defaultFanOnHeight;
-    converter.fanspeed = windowtexts::defaultFanSpeed;
-    converter.bridgefanspeed = windowtexts::defaultBridgeFanSpeed;
+    converter.fanonheight = frontendtexts::defaultFanOnHeight;
+    converter.fanspeed = frontendtexts::defaultFanSpeed;
+    converter.bridgefanspeed = frontendtexts::defaultBridgeFanSpeed;
     options.applyInputs(converter);
     const QStringList refused = inputNotices(converter);
     if (!refused.isEmpty()) {
@@ -124,7 +124,7 @@ bool Batch::convert()
     QObject::disconnect(connection);
 
     if (outcome.cannotWrite)
-        report.notices({windowtexts::cannotCreateFile});
+        report.notices({frontendtexts::cannotCreateFile});
     else if (outcome.sourceUnreadable)
         report.notices({scantexts::cantRead(QFileInfo(converter.job.inputfile).fileName())});
     return outcome.converted();

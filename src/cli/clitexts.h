@@ -3,7 +3,7 @@
 #include <QString>
 
 // Texts of the command-line program that the window does not have; everything the two share
-// (scan report, notices, start-up messages) comes from the window's and the scan's own texts.
+// (scan report, notices, start-up messages) comes from src/frontend and the scan's own texts.
 namespace clitexts {
 
 inline const QString description = QStringLiteral(

@@ -2,9 +2,9 @@
 
 #include "cli/clitexts.h"
 #include "core/converter.h"
+#include "frontend/inputvalidators.h"
 #include "profiles/profilefilename.h"
 #include "profiles/profilerules.h"
-#include "ui/inputvalidators.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

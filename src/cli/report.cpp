@@ -2,7 +2,7 @@
 
 #include "cli/clitexts.h"
 #include "core/progresscodes.h"
-#include "ui/windowtexts.h"
+#include "frontend/frontendtexts.h"
 
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -70,7 +70,7 @@ void Report::progress(int code, qint64 position, qint64 size)
     // Said on every output, not only a terminal: without it a waiting run looks hung.
     if (code == ProgressCode::WaitingForWorkFile) {
         if (!quiet)
-            writeLine(windowtexts::waitingForWorkFile);
+            writeLine(frontendtexts::waitingForWorkFile);
         return;
     }
     if (!terminal)
@@ -87,7 +87,7 @@ void Report::progress(int code, qint64 position, qint64 size)
         break;
     case ProgressCode::SecondPass:
         creating = true;
-        showProgressLine(windowtexts::creating);
+        showProgressLine(frontendtexts::creating);
         break;
     default:
         break;
@@ -97,7 +97,7 @@ void Report::progress(int code, qint64 position, qint64 size)
 void Report::converted(const QString &source, const QString &output, const QStringList &notices)
 {
     if (!quiet)
-        writeLine(source + windowtexts::finishedArrow + output);
+        writeLine(source + frontendtexts::finishedArrow + output);
     this->notices(notices);
 }
 

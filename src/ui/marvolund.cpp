@@ -5,15 +5,16 @@
 #include "core/converter.h"
 #include "core/mythread.h"
 #include "core/progresscodes.h"
+#include "frontend/frontendtexts.h"
+#include "frontend/inputcheck.h"
+#include "frontend/inputvalidators.h"
 #include "frontend/resultnotices.h"
+#include "frontend/startupmessages.h"
 #include "profiles/configstartup.h"
 #include "profiles/settings.h"
 #include "ui/droppedsource.h"
 #include "ui/helpwindow.h"
-#include "ui/inputcheck.h"
-#include "ui/inputvalidators.h"
 #include "ui/linkopener.h"
-#include "ui/startupmessages.h"
 #include "ui/windowtexts.h"
 #include "ui_marvolund.h"
 
@@ -67,9 +68,9 @@ Marvolund::Marvolund(QWidget *parent)
     ui->fanspeed->setValidator(fanRange);
     ui->bridgefanspeed->setValidator(fanRange);
 
-    ui->fanonheight->setText(windowtexts::defaultFanOnHeight);
-    ui->fanspeed->setText(windowtexts::defaultFanSpeed);
-    ui->bridgefanspeed->setText(windowtexts::defaultBridgeFanSpeed);
+    ui->fanonheight->setText(frontendtexts::defaultFanOnHeight);
+    ui->fanspeed->setText(frontendtexts::defaultFanSpeed);
+    ui->bridgefanspeed->setText(frontendtexts::defaultBridgeFanSpeed);
 
     setWindowTitle(windowtexts::title);
     setWindowFlags(Qt::WindowCloseButtonHint);
@@ -137,18 +138,18 @@ void Marvolund::UpdateMsg(int cs, qint64 position, qint64 size)
         showFinished();
         break;
     case ProgressCode::CannotWrite:
-        ui->textBrowser->append(windowtexts::cannotCreateFile);
+        ui->textBrowser->append(frontendtexts::cannotCreateFile);
         break;
     case ProgressCode::SourceUnreadable:
         showUnreadableSource();
         break;
     case ProgressCode::WaitingForWorkFile:
         // The percentage goes on a calculating line of its own below the notice.
-        ui->textBrowser->append(windowtexts::waitingForWorkFile);
+        ui->textBrowser->append(frontendtexts::waitingForWorkFile);
         startProgressLine(windowtexts::calculating);
         break;
     case ProgressCode::SecondPass:
-        startProgressLine(windowtexts::creating);
+        startProgressLine(frontendtexts::creating);
         break;
     case ProgressCode::PassDone:
         showFullPercentage(size);
@@ -310,7 +311,7 @@ void Marvolund::showFullPercentage(qint64 size)
 
 void Marvolund::showFinished()
 {
-    converter.statustext = fileNameOf(converter.inputfile) + windowtexts::finishedArrow
+    converter.statustext = fileNameOf(converter.inputfile) + frontendtexts::finishedArrow
                            + fileNameOf(converter.outputfile);
     ui->textBrowser->append(converter.statustext);
     for (const QString &notice : resultNotices(converter))

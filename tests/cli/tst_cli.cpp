@@ -18,6 +18,8 @@ private slots:
     void overrides();
     void refusedUsage_data();
     void refusedUsage();
+    void typedValuesUnderLocales_data();
+    void typedValuesUnderLocales();
     void profiles_data();
     void profiles();
     void foreignFile_data();
@@ -41,9 +43,15 @@ struct CliRun
     QString errors;
 };
 
-CliRun runCli(const QStringList &arguments)
+// `locale`: the run's LC_ALL, or the environment's own when empty.
+CliRun runCli(const QStringList &arguments, const QString &locale = QString())
 {
     QProcess process;
+    if (!locale.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LC_ALL"), locale);
+        process.setProcessEnvironment(environment);
+    }
     process.start(QStringLiteral(ZV_CLI), arguments);
     CliRun run;
     if (process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit)
@@ -184,6 +192,42 @@ void TestCli::refusedUsage()
     // Refused before anything is touched: no folder made, nothing converted.
     QVERIFY(!QFile::exists(documents + "/Zelvatrin"));
     QVERIFY(!QFile::exists(prints + "ZV_twotone.gcode"));
+}
+
+void TestCli::typedValuesUnderLocales_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("headerLine"); // empty: refused
+
+    for (const QString locale : {"C", "en_US.UTF-8", "de_DE.UTF-8"}) {
+        const QByteArray name = locale.toLatin1();
+        QTest::addRow("%s: digits", name.data())
+            << locale << QStringList{"--e0-temp", "215", "--bed-temp", "60"}
+            << "M109 T0 S215 ; wait for extruder reach target temperature";
+        QTest::addRow("%s: comma", name.data()) << locale << QStringList{"--e0-temp", "2,10"} << QString();
+        QTest::addRow("%s: point", name.data()) << locale << QStringList{"--e1-temp", "2.10"} << QString();
+        QTest::addRow("%s: plus alone", name.data()) << locale << QStringList{"--bed-temp", "+"} << QString();
+        QTest::addRow("%s: plus", name.data()) << locale << QStringList{"--fan-speed", "+5"} << QString();
+    }
+}
+
+// Only digits reach the header, whatever the locale groups or signs numbers with.
+void TestCli::typedValuesUnderLocales()
+{
+    QFETCH(QString, locale);
+    QFETCH(QStringList, options);
+    QFETCH(QString, headerLine);
+
+    const CliRun run = runCli(options << prints + "twotone.gcode", locale);
+
+    QCOMPARE(run.exitCode, headerLine.isEmpty() ? 2 : 0);
+    if (headerLine.isEmpty()) {
+        QVERIFY2(run.errors.contains("\" is refused: give a whole number from 0 to"), qPrintable(run.errors));
+        QVERIFY(!QFile::exists(prints + "ZV_twotone.gcode"));
+    } else {
+        QVERIFY(QString::fromLocal8Bit(testenv::readFile(prints + "ZV_twotone.gcode")).split('\n').contains(headerLine));
+    }
 }
 
 void TestCli::profiles_data()

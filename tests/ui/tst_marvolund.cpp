@@ -124,6 +124,10 @@ void TestMarvolund::typing_data()
     QTest::newRow("bed refuses a minus") << "bedtemp" << "-5" << "5";
     QTest::newRow("fan refuses a minus") << "fanspeed" << "-5" << "5";
     QTest::newRow("nozzle refuses letters") << "e1temp" << "2a1" << "21";
+    QTest::newRow("nozzle refuses a plus") << "e0temp" << "+5" << "5";
+    QTest::newRow("nozzle refuses a comma") << "e0temp" << "2,10" << "210";
+    QTest::newRow("bed refuses a point") << "bedtemp" << "1.10" << "110";
+    QTest::newRow("fan refuses a plus") << "fanspeed" << "+50" << "50";
     QTest::newRow("height 0.6") << "fanonheight" << "0.6" << "0.6";
     QTest::newRow("height 12.5") << "fanonheight" << "12.5" << "12.5";
     QTest::newRow("height 35.5") << "fanonheight" << "35.5" << "35.5";

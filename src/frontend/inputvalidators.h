@@ -4,7 +4,8 @@ class QObject;
 class QValidator;
 
 // The validators of the main window's six inputs. The command line takes an option value only
-// where the same validator would let the field hold it, so both accept exactly the same texts.
+// where the same validator would let the field hold it, so both accept exactly the same texts,
+// under every locale.
 namespace inputvalidators {
 
 QValidator *nozzleTemperature(QObject *parent); // 0 to 300, one object for E0 and E1

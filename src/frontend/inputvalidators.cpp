@@ -1,6 +1,6 @@
-#include "ui/inputvalidators.h"
+#include "frontend/inputvalidators.h"
 
-#include "ui/rangevalidator.h"
+#include "frontend/digitsvalidator.h"
 
 #include <QRegExp>
 #include <QRegExpValidator>
@@ -20,12 +20,12 @@ namespace inputvalidators {
 
 QValidator *nozzleTemperature(QObject *parent)
 {
-    return new Rangevalidator(0, 300, parent);
+    return new DigitsValidator(300, parent);
 }
 
 QValidator *bedTemperature(QObject *parent)
 {
-    return new Rangevalidator(0, 120, parent);
+    return new DigitsValidator(120, parent);
 }
 
 QValidator *fanOnHeight(QObject *parent)
@@ -35,7 +35,7 @@ QValidator *fanOnHeight(QObject *parent)
 
 QValidator *fanSpeed(QObject *parent)
 {
-    return new Rangevalidator(0, 100, parent);
+    return new DigitsValidator(100, parent);
 }
 
 } // namespace inputvalidators

@@ -1,0 +1,110 @@
+#include "frontend/inputvalidators.h"
+#include "testenvironment.h"
+
+#include <QLocale>
+#include <QValidator>
+#include <memory>
+
+// What the six inputs may hold, the same for the window's fields and zelvatrin-cli's options,
+// under every locale: the text goes into the G-code as it stands.
+class TestInputRules : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void fieldCanHold_data();
+    void fieldCanHold();
+};
+
+namespace {
+
+using Factory = QValidator *(*)(QObject *);
+
+// Refused, or allowed to stand (complete or not yet).
+bool canHold(Factory factory, const QString &value)
+{
+    const std::unique_ptr<QValidator> validator(factory(nullptr));
+    QString text = value;
+    int position = text.size();
+    return validator->validate(text, position) != QValidator::Invalid;
+}
+
+} // namespace
+
+void TestInputRules::cleanup()
+{
+    QLocale::setDefault(QLocale::c());
+}
+
+void TestInputRules::fieldCanHold_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("rule");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("held");
+
+    const struct
+    {
+        const char *rule;
+        const char *value;
+        bool held;
+    } rows[] = {
+        {"nozzle", "", true},
+        {"nozzle", "0", true},
+        {"nozzle", "230", true},
+        {"nozzle", "300", true},
+        {"nozzle", "301", false},
+        {"nozzle", "350", false},
+        {"nozzle", "0300", false},
+        {"nozzle", "+", false},
+        {"nozzle", "+5", false},
+        {"nozzle", "-5", false},
+        {"nozzle", "2,10", false},
+        {"nozzle", "2.10", false},
+        {"nozzle", "2 10", false},
+        {"nozzle", "21a", false},
+        {"nozzle", "\u0662\u0661\u0660", false}, // Arabic-Indic digits
+        {"bed", "120", true},
+        {"bed", "121", false},
+        {"bed", "1,0", false},
+        {"bed", "+", false},
+        {"fan", "100", true},
+        {"fan", "101", false},
+        {"fan", "+50", false},
+        {"fan", "5,0", false},
+        {"fan", "5.0", false},
+        {"height", "0.6", true},
+        {"height", "5", true},
+        {"height", "399.9", true},
+        {"height", "1.25", false},
+        {"height", "0,6", false},
+        {"height", "+0.6", false},
+    };
+    for (const char *locale : {"C", "en_US", "de_DE"}) {
+        for (const auto &row : rows) {
+            QTest::addRow("%s: %s \"%s\"", locale, row.rule, row.value)
+                << QString::fromLatin1(locale) << QString::fromLatin1(row.rule) << QString::fromUtf8(row.value)
+                << row.held;
+        }
+    }
+}
+
+void TestInputRules::fieldCanHold()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, rule);
+    QFETCH(QString, value);
+    QFETCH(bool, held);
+
+    QLocale::setDefault(QLocale(locale));
+    const Factory factory = rule == "nozzle" ? inputvalidators::nozzleTemperature
+                            : rule == "bed"  ? inputvalidators::bedTemperature
+                            : rule == "fan"  ? inputvalidators::fanSpeed
+                                             : inputvalidators::fanOnHeight;
+    QCOMPARE(canHold(factory, value), held);
+}
+
+ZV_TEST_MAIN(TestInputRules)
+#include "tst_inputrules.moc"
