@@ -29,8 +29,9 @@ public:
     // Profile store: files in the configuration folder.
     void loadProfile(const QString &fileName);
     void loadCache();
-    void saveCache(const QString &fileName, bool overwrite);
-    void writeProfile(bool current);
+    // Both give false when the file could not be written; the earlier file then stays.
+    bool saveCache(const QString &fileName, bool overwrite);
+    bool writeProfile(bool current);
     static QString defaultStartBlock();
     static QString defaultEndBlock();
 

@@ -1,9 +1,13 @@
 #include "profiles/addini.h"
 
+#include "core/configfolder.h"
 #include "profiles/profilefilename.h"
+#include "profiles/profilequestions.h"
 #include "profiles/profilerules.h"
 #include "profiles/settingstexts.h"
 
+#include <QFileInfo>
+#include <QKeyEvent>
 #include <QPoint>
 #include <QToolTip>
 
@@ -14,21 +18,42 @@ Addini::Addini(QWidget *parent)
     setWindowTitle(QString::fromUtf8(settingstexts::newPrinterTitle));
     setWindowModality(Qt::ApplicationModal);
     resize(400, 25);
+    setPlaceholderText(QString::fromUtf8(settingstexts::newPrinterPlaceholder));
     connect(this, &QLineEdit::returnPressed, this, &Addini::havenameit_slot);
     // A refusal speaks about the text it refused; once the text changes it no longer applies.
     connect(this, &QLineEdit::textChanged, this, [this] { setToolTip(QString()); });
 }
 
+// A refused name keeps the window open with the text, so the user can correct it.
 void Addini::havenameit_slot()
 {
-    // A name that would leave the configuration folder (or that the file system refuses)
-    // keeps the window open with the text, so the user can correct it.
-    if (!isSafeProfileName(profileFileName(text()))) {
-        const QString hint = QString::fromUtf8(settingstexts::unsafeNameHint);
-        setToolTip(hint);
-        QToolTip::showText(mapToGlobal(QPoint(0, height())), hint, this);
+    const QString name = text().trimmed();
+    if (name.isEmpty())
+        return refuse(settingstexts::nameNeededHint);
+    const QString fileName = profileFileName(name);
+    // A name that would leave the configuration folder, or that the file system refuses.
+    if (!isSafeProfileName(fileName))
+        return refuse(settingstexts::unsafeNameHint);
+    const QString folder = configFolderPath();
+    if (!folder.isEmpty() && QFileInfo::exists(folder + fileName)
+        && !confirmReplace(this, shownProfileName(fileName)))
+        return;
+    close();
+    emit havenameit_signal(name);
+}
+
+void Addini::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        close();
         return;
     }
-    close();
-    emit havenameit_signal(text());
+    QLineEdit::keyPressEvent(event);
+}
+
+void Addini::refuse(const char *hint)
+{
+    const QString text = QString::fromUtf8(hint);
+    setToolTip(text);
+    QToolTip::showText(mapToGlobal(QPoint(0, height())), text, this);
 }

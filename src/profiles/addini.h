@@ -14,4 +14,11 @@ signals:
 
 public slots:
     void havenameit_slot();
+
+protected:
+    // Escape hides the window without a name, as its close button does.
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void refuse(const char *hint);
 };

@@ -7,3 +7,8 @@ QString profileFileName(const QString &typedName)
         return typedName;
     return typedName + suffix;
 }
+
+QString shownProfileName(const QString &fileName)
+{
+    return fileName.chopped(qMin(4, fileName.size()));
+}

@@ -1,6 +1,7 @@
 #include "core/configfolder.h"
 #include "core/converter.h"
 #include "profiles/profilerules.h"
+#include "profiles/profilestore.h"
 #include "profiles/profiletexts.h"
 
 #include <QFile>
@@ -36,17 +37,10 @@ std::optional<QString> valueAfter(const QString &line, QLatin1String key)
     return line.mid(key.size());
 }
 
-// The lines of a store file, or nothing when it cannot be read as one: missing, not a plain
-// file, not openable, larger than the bound, or binary (a NUL character once decoded).
-std::optional<QStringList> readStoreLines(const QString &path)
+// The lines of a store file's bytes, or nothing when they are not text: larger than the bound,
+// or binary (a NUL character once decoded).
+std::optional<QStringList> storeLines(const QByteArray &bytes)
 {
-    // A folder, a device or a pipe under the name would fail or never end.
-    if (!QFileInfo(path).isFile())
-        return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.read(maxStoreFileSize + 1);
     if (bytes.size() > maxStoreFileSize)
         return std::nullopt;
     QTextStream in(bytes);
@@ -58,6 +52,19 @@ std::optional<QStringList> readStoreLines(const QString &path)
         lines.append(line);
     }
     return lines;
+}
+
+// The lines of a store file, or nothing when it cannot be read as one: missing, not a plain
+// file, not openable, or not text.
+std::optional<QStringList> readStoreLines(const QString &path)
+{
+    // A folder, a device or a pipe under the name would fail or never end.
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return storeLines(file.read(maxStoreFileSize + 1));
 }
 
 ProfileText parseProfile(const QStringList &lines)
@@ -97,19 +104,27 @@ std::optional<ProfileText> readProfile(const QString &fileName)
     return parseProfile(*lines);
 }
 
-// Replaces the file at `path` with `text` in one step; a failed write leaves the earlier file.
-void replaceFile(const QString &path, const QString &text)
+// `text` as the store's files hold it: in the locale's encoding, no byte-order mark.
+QByteArray encoded(const QString &text)
+{
+    QByteArray bytes;
+    QTextStream out(&bytes, QIODevice::WriteOnly);
+    out << text;
+    out.flush();
+    return bytes;
+}
+
+// Replaces the file at `path` with `bytes` in one step; a failed write leaves the earlier file.
+bool replaceFile(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return;
-    QTextStream out(&file);
-    out << text;
-    out.flush();
+        return false;
+    file.write(bytes);
     // QSaveFile misses an error that only shows when its buffer is flushed inside commit().
     if (!file.flush())
         file.cancelWriting();
-    file.commit();
+    return file.commit();
 }
 
 } // namespace
@@ -145,8 +160,8 @@ void Converter::loadCache()
                     inputfile = *value;
             }
         } else {
-            replaceFile(path, QLatin1String(defaultKey) + QLatin1String(defaultProfileFileName)
-                                  + QLatin1Char('\n'));
+            replaceFile(path, encoded(QLatin1String(defaultKey)
+                                      + QLatin1String(defaultProfileFileName) + QLatin1Char('\n')));
         }
         // A deleted, unreadable or unsafe profile, or one without its plate lines, would leave
         // the plate size unset and cost every conversion its X/Y offset: use the default one.
@@ -157,41 +172,48 @@ void Converter::loadCache()
     loadProfile(profilename);
 }
 
-void Converter::saveCache(const QString &fileName, bool overwrite)
+bool Converter::saveCache(const QString &fileName, bool overwrite)
 {
     const QString folder = configFolderPath();
     if (folder.isEmpty())
-        return;
+        return false;
     const QString path = folder + QLatin1String(cacheFileName);
     if (!overwrite && QFileInfo::exists(path))
-        return;
+        return true;
     // An unsafe name would be refused at the next start anyway (and a line feed in it would
     // break the file's lines), so store the profile that start would load.
     const QString current = overwrite && isSafeProfileName(fileName)
                                 ? fileName
                                 : QString(QLatin1String(defaultProfileFileName));
-    replaceFile(path, QLatin1String(defaultKey) + current + QLatin1Char('\n')
-                          + QLatin1String(lastfileKey) + inputfile);
+    return replaceFile(path, encoded(QLatin1String(defaultKey) + current + QLatin1Char('\n')
+                                     + QLatin1String(lastfileKey) + inputfile));
 }
 
-void Converter::writeProfile(bool current)
+bool Converter::writeProfile(bool current)
 {
     const QString folder = configFolderPath();
     if (folder.isEmpty())
-        return;
+        return false;
     if (current) {
         if (!isSafeProfileName(profilename))
-            return;
-        replaceFile(folder + profilename,
-                    QLatin1String(xwidthKey) + xwidth + QLatin1Char('\n') + QLatin1String(ywidthKey)
-                        + ywidth + QLatin1String("\n\n") + QLatin1String(startMarker)
-                        + QLatin1Char('\n') + startgcode + QLatin1Char('\n')
-                        + QLatin1String(endMarker) + QLatin1Char('\n') + endgcode);
-        return;
+            return false;
+        const QByteArray bytes = encoded(
+            QLatin1String(xwidthKey) + xwidth + QLatin1Char('\n') + QLatin1String(ywidthKey) + ywidth
+            + QLatin1String("\n\n") + QLatin1String(startMarker) + QLatin1Char('\n') + startgcode
+            + QLatin1Char('\n') + QLatin1String(endMarker) + QLatin1Char('\n') + endgcode);
+        // A file that loading would refuse is not written: the profile would be lost at the
+        // next start.
+        return storeLines(bytes) && replaceFile(folder + profilename, bytes);
     }
     const QString path = folder + QLatin1String(defaultProfileFileName);
-    if (!QFileInfo::exists(path))
-        replaceFile(path, QLatin1String(defaultPlateLines) + defaultStartBlock() + defaultEndBlock());
+    return QFileInfo::exists(path)
+           || replaceFile(path, encoded(QLatin1String(defaultPlateLines) + defaultStartBlock()
+                                        + defaultEndBlock()));
+}
+
+bool canLoadProfile(const QString &fileName)
+{
+    return readProfile(fileName).has_value();
 }
 
 QString Converter::defaultStartBlock()

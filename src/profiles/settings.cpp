@@ -5,7 +5,9 @@
 #include "core/converter.h"
 #include "profiles/addini.h"
 #include "profiles/profilefilename.h"
+#include "profiles/profilequestions.h"
 #include "profiles/profilerules.h"
+#include "profiles/profilestore.h"
 #include "profiles/profiletexts.h"
 #include "profiles/settingstexts.h"
 
@@ -20,13 +22,6 @@ const QLatin1String profileSuffix(".ini");
 QString fixedText(const char *text)
 {
     return QString::fromUtf8(text);
-}
-
-// The name the user sees: the file name without its last 4 characters.
-QString shownName(QString fileName)
-{
-    fileName.chop(4);
-    return fileName;
 }
 
 // The plate against the Replicator 2 plate (285 x 153); the first matching row wins and the
@@ -73,12 +68,14 @@ void Settings::fillProfileList()
         : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks,
                                      QDir::Size | QDir::Reversed);
     // Every change of the current entry loads that profile through the selection handler.
+    // A file that would not load is left out: it would show the previous profile's values
+    // under its name.
     ui->comboBox->clear();
     for (const QFileInfo &entry : entries) {
-        if (entry.suffix() == QLatin1String("ini"))
-            ui->comboBox->addItem(shownName(entry.fileName()));
+        if (entry.suffix() == QLatin1String("ini") && canLoadProfile(entry.fileName()))
+            ui->comboBox->addItem(shownProfileName(entry.fileName()));
     }
-    const int current = ui->comboBox->findText(shownName(converter.profilename));
+    const int current = ui->comboBox->findText(shownProfileName(converter.profilename));
     if (current >= 0)
         ui->comboBox->setCurrentIndex(current);
     showProfile();
@@ -86,7 +83,7 @@ void Settings::fillProfileList()
 
 void Settings::on_comboBox_currentIndexChanged(const QString &arg1)
 {
-    ui->deleteBtn->setEnabled(arg1 != shownName(profiletexts::defaultProfileFileName));
+    ui->deleteBtn->setEnabled(arg1 != shownProfileName(profiletexts::defaultProfileFileName));
     converter.loadProfile(arg1 + profileSuffix);
     showProfile();
 }
@@ -105,26 +102,31 @@ void Settings::on_saveBtn_clicked()
 {
     if (!widthsCanBeSaved())
         return;
-    converter.profilename = ui->comboBox->currentText() + profileSuffix;
-    storeProfile();
-    accept();
-    close();
+    // An empty list, or the blank entry of a file named ".ini" alone.
+    const QString name = ui->comboBox->currentText();
+    if (name.trimmed().isEmpty()) {
+        ui->noteMsg->setText(fixedText(settingstexts::nameNeededRefusal));
+        return;
+    }
+    saveAndClose(name + profileSuffix);
 }
 
 void Settings::create_new_ini_slot(const QString &name)
 {
-    const QString fileName = profileFileName(name);
     // This is where a typed name becomes a path, so it is checked here whoever sent it.
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty()) {
+        ui->noteMsg->setText(fixedText(settingstexts::nameNeededRefusal));
+        return;
+    }
+    const QString fileName = profileFileName(trimmed);
     if (!isSafeProfileName(fileName)) {
         ui->noteMsg->setText(fixedText(settingstexts::unsafeNameRefusal));
         return;
     }
     if (!widthsCanBeSaved())
         return;
-    converter.profilename = fileName;
-    storeProfile();
-    accept();
-    close();
+    saveAndClose(fileName);
 }
 
 void Settings::on_saveasBtn_clicked()
@@ -140,7 +142,10 @@ void Settings::on_deleteBtn_clicked()
 {
     if (ui->comboBox->count() == 0)
         return;
-    const QString fileName = ui->comboBox->currentText() + profileSuffix;
+    const QString name = ui->comboBox->currentText();
+    const QString fileName = name + profileSuffix;
+    if (!confirmDelete(this, name))
+        return;
     QFile file(configFolderPath() + fileName);
     // A file that is gone already counts as deleted; one that stays is kept listed, the
     // current profile is left as it is and the reason is shown.
@@ -150,8 +155,13 @@ void Settings::on_deleteBtn_clicked()
                              + file.errorString());
         return;
     }
-    converter.profilename = QString::fromUtf8(profiletexts::defaultProfileFileName);
-    converter.loadProfile(converter.profilename);
+    // Made current in the cache too: the next start would otherwise fall back to it unasked.
+    // Should that write fail, the next start falls back to the default all the same.
+    if (converter.profilename == fileName) {
+        converter.profilename = QString::fromUtf8(profiletexts::defaultProfileFileName);
+        converter.saveCache(converter.profilename, true);
+    }
+    // Selects the current profile again and loads it.
     fillProfileList();
 }
 
@@ -179,14 +189,37 @@ void Settings::showProfile()
     ui->endgcode->setPlainText(converter.endgcode);
 }
 
-void Settings::storeProfile()
+void Settings::saveAndClose(const QString &fileName)
 {
-    converter.xwidth = ui->xwidth->text();
-    converter.ywidth = ui->ywidth->text();
-    converter.startgcode = ui->startgcode->toPlainText();
-    converter.endgcode = ui->endgcode->toPlainText();
-    converter.saveCache(converter.profilename, true);
-    converter.writeProfile(true);
+    if (!storeProfile(fileName))
+        return;
+    accept();
+    close();
+}
+
+bool Settings::storeProfile(const QString &fileName)
+{
+    // Written from a draft, so a failed write leaves the record as it was.
+    Converter draft;
+    draft.profilename = fileName;
+    draft.xwidth = ui->xwidth->text();
+    draft.ywidth = ui->ywidth->text();
+    draft.startgcode = ui->startgcode->toPlainText();
+    draft.endgcode = ui->endgcode->toPlainText();
+    if (!draft.writeProfile(true)) {
+        ui->noteMsg->setText(fixedText(settingstexts::saveFailedPrefix) + fileName
+                             + fixedText(settingstexts::saveFailedSuffix));
+        return false;
+    }
+    // The record holds what loading the file gives (a last line feed, no empty lines), so
+    // the profile converts the same now as after a restart.
+    converter.profilename = fileName;
+    converter.loadProfile(fileName);
+    if (!converter.saveCache(fileName, true)) {
+        ui->noteMsg->setText(fixedText(settingstexts::cacheFailed));
+        return false;
+    }
+    return true;
 }
 
 bool Settings::widthsCanBeSaved()

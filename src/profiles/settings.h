@@ -30,7 +30,10 @@ private:
     void showPlate(const QString &xText, const QString &yText);
     // The selected profile's widths and its Start and End blocks, from the record.
     void showProfile();
-    void storeProfile();
+    // Saves the form as `fileName` and makes it current; Settings closes only when both the
+    // profile and the cache file were written, otherwise the note says what failed.
+    void saveAndClose(const QString &fileName);
+    bool storeProfile(const QString &fileName);
     // False, with the reason in the advice line, when a width is not a whole number above 0.
     bool widthsCanBeSaved();
 

@@ -6,6 +6,8 @@ namespace settingstexts {
 
 inline constexpr char settingsTitle[] = "Settings  |  Zelvatrin";
 inline constexpr char newPrinterTitle[] = "New 3D printer";
+inline constexpr char newPrinterPlaceholder[] =
+    "Name of the new printer profile, then Enter (Esc cancels)";
 
 // "Print center is (" + X/2 + "," + Y/2 + ")"
 inline constexpr char centerPrefix[] = "Print center is (";
@@ -36,6 +38,25 @@ inline constexpr char unsafeNameHint[] =
     "very long names.";
 inline constexpr char unsafeNameRefusal[] =
     "Not saved: that name would leave the profile folder or is refused as a file name.";
+
+// An empty name, or blanks alone: blanks around a name are not part of it.
+inline constexpr char nameNeededHint[] = "Type a name for the new printer profile.";
+inline constexpr char nameNeededRefusal[] = "Not saved: a profile needs a name; use Save as.";
+
+// "Not saved: the profile file " + file name + " could not be written."
+inline constexpr char saveFailedPrefix[] = "Not saved: the profile file ";
+inline constexpr char saveFailedSuffix[] = " could not be written.";
+inline constexpr char cacheFailed[] =
+    "Saved, but ZV_CACHE could not be written: the next start will not open this profile.";
+
+// "A profile named " + name + " already exists. Replace it?"
+inline constexpr char replaceQuestionPrefix[] = "A profile named ";
+inline constexpr char replaceQuestionSuffix[] = " already exists. Replace it?";
+inline constexpr char replaceAction[] = "Replace";
+// "Delete the profile " + name + "? This cannot be undone."
+inline constexpr char deleteQuestionPrefix[] = "Delete the profile ";
+inline constexpr char deleteQuestionSuffix[] = "? This cannot be undone.";
+inline constexpr char deleteAction[] = "Delete";
 
 // "Could not delete " + file name + ": " + the system's reason.
 inline constexpr char deleteFailedPrefix[] = "Could not delete ";

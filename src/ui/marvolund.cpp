@@ -21,6 +21,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <limits>
@@ -91,6 +92,13 @@ Marvolund::Marvolund(QWidget *parent)
 Marvolund::~Marvolund()
 {
     delete ui;
+}
+
+void Marvolund::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Cancel))
+        return;
+    QDialog::keyPressEvent(event);
 }
 
 void Marvolund::dragEnterEvent(QDragEnterEvent *event)

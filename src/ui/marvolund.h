@@ -41,6 +41,8 @@ protected:
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Escape would reject the dialog and so end the program; only the close button does that.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private slots:
     void on_Switch_Btn_clicked();

@@ -21,54 +21,62 @@ private slots:
         QVERIFY(addini.windowFlags() & Qt::WindowTitleHint);
         QCOMPARE(addini.windowModality(), Qt::ApplicationModal);
         QCOMPARE(addini.size(), QSize(400, 25));
+        QCOMPARE(addini.placeholderText(), QString::fromUtf8(settingstexts::newPrinterPlaceholder));
     }
 
-    void returnSendsTextAsTyped_data()
+    void returnSendsTheName_data()
     {
+        QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("name");
-        QTest::newRow("plain name") << "Bench";
-        QTest::newRow("blanks before kept") << "  Bench";
-        QTest::newRow("empty") << "";
-        QTest::newRow("suffix kept") << "Bench.INI";
-        QTest::newRow("dots inside") << "a..b";
-        QTest::newRow("dot and blank at the end") << "Bench. ";
+        QTest::newRow("plain name") << "Bench" << "Bench";
+        QTest::newRow("blanks around it dropped") << "  Bench  " << "Bench";
+        QTest::newRow("blanks inside kept") << "My Bench" << "My Bench";
+        QTest::newRow("suffix kept") << "Bench.INI" << "Bench.INI";
+        QTest::newRow("dots inside") << "a..b" << "a..b";
+        QTest::newRow("dot before blanks at the end") << "Bench. " << "Bench.";
     }
 
-    void returnSendsTextAsTyped()
+    void returnSendsTheName()
     {
-        QFETCH(QString, name);
+        QFETCH(QString, typed);
         Addini addini;
         QSignalSpy named(&addini, &Addini::havenameit_signal);
         addini.show();
-        QTest::keyClicks(&addini, name);
+        QTest::keyClicks(&addini, typed);
         QTest::keyClick(&addini, Qt::Key_Return);
 
         QVERIFY(!addini.isVisible());
         QCOMPARE(named.count(), 1);
-        QCOMPARE(named.at(0).at(0).toString(), name);
+        QTEST(named.at(0).at(0).toString(), "name");
     }
 
-    void refusesUnsafeNames_data()
+    void refusesNames_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("folder separator") << "printers/Bench";
-        QTest::newRow("backslash") << "printers\\Bench";
-        QTest::newRow("parent folder") << "../Bench";
-        QTest::newRow("drive letter") << "C:Bench";
-        QTest::newRow("star") << "Ben*ch";
-        QTest::newRow("question mark") << "Bench?";
-        QTest::newRow("quote") << "Ben\"ch";
-        QTest::newRow("angle bracket") << "<Bench>";
-        QTest::newRow("bar") << "Ben|ch";
-        QTest::newRow("device name") << "NUL";
-        QTest::newRow("device name before a dot") << "com1.Bench";
-        QTest::newRow("too long for a file name") << QString(252, QLatin1Char('a'));
+        QTest::addColumn<QString>("hint");
+        const QString unsafe = QString::fromUtf8(settingstexts::unsafeNameHint);
+        const QString needed = QString::fromUtf8(settingstexts::nameNeededHint);
+        QTest::newRow("empty") << "" << needed;
+        QTest::newRow("blanks") << "   " << needed;
+        QTest::newRow("folder separator") << "printers/Bench" << unsafe;
+        QTest::newRow("backslash") << "printers\\Bench" << unsafe;
+        QTest::newRow("parent folder") << "../Bench" << unsafe;
+        QTest::newRow("drive letter") << "C:Bench" << unsafe;
+        QTest::newRow("star") << "Ben*ch" << unsafe;
+        QTest::newRow("question mark") << "Bench?" << unsafe;
+        QTest::newRow("quote") << "Ben\"ch" << unsafe;
+        QTest::newRow("angle bracket") << "<Bench>" << unsafe;
+        QTest::newRow("bar") << "Ben|ch" << unsafe;
+        QTest::newRow("device name") << "NUL" << unsafe;
+        QTest::newRow("device name before a dot") << "com1.Bench" << unsafe;
+        QTest::newRow("too long for a file name") << QString(252, QLatin1Char('a')) << unsafe;
     }
 
-    // The window stays open with the text and says what is not allowed, until the text changes.
-    void refusesUnsafeNames()
+    // The window stays open with the text and says what is wrong, until the text changes.
+    void refusesNames()
     {
         QFETCH(QString, name);
+        QFETCH(QString, hint);
         Addini addini;
         QSignalSpy named(&addini, &Addini::havenameit_signal);
         addini.show();
@@ -78,20 +86,32 @@ private slots:
         QCOMPARE(named.count(), 0);
         QVERIFY(addini.isVisible());
         QCOMPARE(addini.text(), name);
-        QCOMPARE(addini.toolTip(), QString::fromUtf8(settingstexts::unsafeNameHint));
+        QCOMPARE(addini.toolTip(), hint);
 
-        QTest::keyClick(&addini, Qt::Key_Backspace);
+        QTest::keyClick(&addini, Qt::Key_X);
         QCOMPARE(addini.toolTip(), QString());
+    }
+
+    void closeSendsNothing_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("close button") << false;
+        QTest::newRow("Escape") << true;
     }
 
     void closeSendsNothing()
     {
+        QFETCH(bool, escape);
         Addini addini;
         QSignalSpy named(&addini, &Addini::havenameit_signal);
         addini.show();
         QTest::keyClicks(&addini, "Bench");
-        addini.close();
+        if (escape)
+            QTest::keyClick(&addini, Qt::Key_Escape);
+        else
+            addini.close();
 
+        QVERIFY(!addini.isVisible());
         QCOMPARE(named.count(), 0);
         QCOMPARE(addini.text(), QStringLiteral("Bench"));
     }

@@ -264,7 +264,7 @@ private slots:
         c.ywidth = "250";
         c.startgcode = "G28\n G1 \n";
         c.endgcode = endgcode;
-        c.writeProfile(true);
+        QVERIFY(c.writeProfile(true));
         QTEST(get("Bench.ini"), "bytes");
 
         Converter loaded;
@@ -310,7 +310,7 @@ private slots:
         put("ZV_CACHE", "Default: Old.ini\nLastfile: /old.gcode\n");
         Converter c;
         c.inputfile = inputfile;
-        c.saveCache(fileName, true);
+        QVERIFY(c.saveCache(fileName, true));
         QTEST(get("ZV_CACHE"), "bytes");
     }
 
@@ -411,28 +411,37 @@ private slots:
             QVERIFY(QFileInfo(folder + "ZV_CACHE").isDir());
     }
 
-    void unsafeNameWritesNothing_data()
+    void refusedProfileWritesNothing_data()
     {
         QTest::addColumn<QString>("profilename");
-        QTest::newRow("parent folder") << "../escape.ini";
-        QTest::newRow("backslash parent folder") << "..\\escape.ini";
-        QTest::newRow("subfolder") << "sub/escape.ini";
-        QTest::newRow("absolute path") << "DOCUMENTS/escape.ini";
-        QTest::newRow("device name") << "CON.ini";
+        QTest::addColumn<QString>("startgcode");
+        const QString start = "G28\n";
+        QTest::newRow("parent folder") << "../escape.ini" << start;
+        QTest::newRow("backslash parent folder") << "..\\escape.ini" << start;
+        QTest::newRow("subfolder") << "sub/escape.ini" << start;
+        QTest::newRow("absolute path") << "DOCUMENTS/escape.ini" << start;
+        QTest::newRow("device name") << "CON.ini" << start;
+        // What loading would refuse: the profile would be lost at the next start.
+        QTest::newRow("over a mebibyte") << "Bench.ini" << QString(1024 * 1024, 'G');
+        QTest::newRow("NUL character") << "Bench.ini" << QString("G28") + QChar(0);
     }
 
-    void unsafeNameWritesNothing()
+    void refusedProfileWritesNothing()
     {
         QFETCH(QString, profilename);
+        QFETCH(QString, startgcode);
         profilename.replace("DOCUMENTS", documents);
         QVERIFY(QDir().mkpath(folder + "sub"));
+        put("Bench.ini", benchProfile);
         const QStringList before = everything();
         Converter c;
         c.profilename = profilename;
         c.xwidth = "350";
         c.ywidth = "250";
-        c.writeProfile(true);
+        c.startgcode = startgcode;
+        QVERIFY(!c.writeProfile(true));
         QCOMPARE(everything(), before);
+        QCOMPARE(get("Bench.ini"), benchProfile);
         QVERIFY(QDir(folder + "sub").isEmpty());
     }
 
@@ -461,9 +470,9 @@ private slots:
         {
             const FileSizeLimit fullDisk(16);
             if (file == "ZV_CACHE")
-                c.saveCache(c.profilename, true);
+                QVERIFY(!c.saveCache(c.profilename, true));
             else
-                c.writeProfile(true);
+                QVERIFY(!c.writeProfile(true));
         }
         QCOMPARE(get(file), earlier);
         QCOMPARE(everything(), before); // no temporary file left behind

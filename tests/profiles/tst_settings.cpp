@@ -11,9 +11,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <memory>
 
@@ -89,6 +91,35 @@ Addini *visibleAddini()
     }
     return nullptr;
 }
+
+// Answers the question box that shows while it lives with the button labelled `answer`, and
+// keeps what was asked. A box with no such button gets Cancel, so a test never hangs on one.
+class Answerer
+{
+public:
+    explicit Answerer(const QString &answer)
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this, answer] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *box = qobject_cast<QMessageBox *>(w);
+                if (!box || !box->isVisible())
+                    continue;
+                asked << box->objectName() + ": " + box->text();
+                QAbstractButton *chosen = box->button(QMessageBox::Cancel);
+                for (QAbstractButton *button : box->buttons()) {
+                    if (button->text() == answer)
+                        chosen = button;
+                }
+                chosen->click();
+            }
+        });
+        timer.start(0);
+    }
+    QStringList asked;
+
+private:
+    QTimer timer;
+};
 
 void deleteClosedWindows()
 {
@@ -278,6 +309,12 @@ private slots:
         sized("Big.ini.bak", 70);
         QVERIFY(QFile::link(folder + "Small.ini", folder + "link.ini"));
         QVERIFY(QDir().mkpath(folder + "folder.ini"));
+        // Files the store would refuse to load are not offered.
+        sized("Ques?.ini", 110);
+        sized("Back\\slash.ini", 120);
+        sized("NUL.ini", 130);
+        writeProfile("Binary.ini", profileBytes("300", "200", QByteArray("G28\0", 4), "M84"));
+        writeProfile("Huge.ini", profileBytes("300", "200", QByteArray(1024 * 1024, 'G'), "M84"));
 
         Form f(openSettings());
         QCOMPARE(f.entries(), QStringList({"Small", "a.b", ".hidden", "", "Zorpek_3D_Printer", "Big"}));
@@ -348,14 +385,19 @@ private slots:
         f.select(name);
         retype(f.x, "350");
         retype(f.y, "250");
+        f.start->setPlainText(f.start->toPlainText() + "\nM117 GLUE TEST");
         f.end->setPlainText("M84\n");
         QTest::mouseClick(f.save, Qt::LeftButton);
 
         QVERIFY(dialogEnded());
-        QCOMPARE(fileBytes(fileName), profileBytes("350", "250", "M117 <b>Go</b> &lt;\nG28\n", "M84\n"));
+        QCOMPARE(fileBytes(fileName),
+                 profileBytes("350", "250", "M117 <b>Go</b> &lt;\nG28\n\nM117 GLUE TEST", "M84\n"));
         QCOMPARE(fileBytes("ZV_CACHE"), cacheBytes(fileName));
         QCOMPARE(converter.profilename, fileName);
+        // What loading the saved file gives: the empty line gone, a line feed after the last line.
         QCOMPARE(converter.xwidth, QStringLiteral("350"));
+        QCOMPARE(converter.startgcode, QStringLiteral("M117 <b>Go</b> &lt;\nG28\nM117 GLUE TEST\n"));
+        QCOMPARE(converter.endgcode, QStringLiteral("M84\n"));
     }
 
     void saveRefusesWidths_data()
@@ -399,104 +441,223 @@ private slots:
 
     void saveAs_data()
     {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("answer");   // to the question, when one is expected
+        QTest::addColumn<QString>("question"); // what it asks, empty for none
+        QTest::addColumn<QString>("saved");    // the file written, empty for none
+        QTest::addColumn<QString>("hint");     // what the new-profile window says when it refuses
+        QTest::addColumn<QString>("refusal");  // what Settings says to that name sent directly
 
-        QTest::newRow("plain name") << "Bench" << "Bench.ini";
-        QTest::newRow("suffix typed") << "Bench.ini" << "Bench.ini";
-        QTest::newRow("suffix in capitals") << "Bench.INI" << "Bench.INI.ini";
-        QTest::newRow("empty name") << "" << ".ini";
-        QTest::newRow("leading blanks kept") << "  Bench" << "  Bench.ini";
-        QTest::newRow("default name") << "Zorpek_3D_Printer" << defaultFile;
-        QTest::newRow("existing name") << "Other" << "Other.ini";
+        const QString replaceOther = "replaceQuestion: A profile named Other already exists. Replace it?";
+        const QString needed = text(settingstexts::nameNeededHint);
+        const QString neededRefusal = text(settingstexts::nameNeededRefusal);
+        QTest::newRow("good name") << "Bench" << "" << "" << "Bench.ini" << "" << "";
+        QTest::newRow("suffix typed") << "Bench.ini" << "" << "" << "Bench.ini" << "" << "";
+        QTest::newRow("suffix in capitals") << "Bench.INI" << "" << "" << "Bench.INI.ini" << "" << "";
+        QTest::newRow("blanks around a good name") << "  Bench  " << "" << "" << "Bench.ini" << "" << "";
+        QTest::newRow("empty") << "" << "" << "" << "" << needed << neededRefusal;
+        QTest::newRow("blanks") << "   " << "" << "" << "" << needed << neededRefusal;
+        QTest::newRow("unsafe name") << "../outside" << "" << "" << ""
+                                     << text(settingstexts::unsafeNameHint)
+                                     << text(settingstexts::unsafeNameRefusal);
+        QTest::newRow("existing name, Cancel") << "Other" << "Cancel" << replaceOther << "" << "" << "";
+        QTest::newRow("existing name with suffix, Cancel")
+            << "Other.ini" << "Cancel" << replaceOther << "" << "" << "";
+        QTest::newRow("existing name, Replace") << "Other" << "Replace" << replaceOther << "Other.ini"
+                                                << "" << "";
+        QTest::newRow("existing name with suffix and blanks, Replace")
+            << " Other.ini " << "Replace" << replaceOther << "Other.ini" << "" << "";
+        QTest::newRow("default name, Replace")
+            << "Zorpek_3D_Printer" << "Replace"
+            << "replaceQuestion: A profile named Zorpek_3D_Printer already exists. Replace it?"
+            << defaultFile << "" << "";
     }
 
+    // Enter in the new-profile window saves, asks first, or refuses and stays open with the text.
     void saveAs()
     {
-        QFETCH(QString, name);
-        QFETCH(QString, fileName);
-        writeProfile("Other.ini", profileBytes("100", "100", "G28 other", "M84 other"));
-        QStringList expectedFiles = folderFiles() << fileName;
+        QFETCH(QString, typed);
+        QFETCH(QString, answer);
+        QFETCH(QString, question);
+        QFETCH(QString, saved);
+        QFETCH(QString, hint);
+        QFETCH(QString, refusal);
+        const QByteArray other = profileBytes("100", "100", "G28 other", "M84 other");
+        writeProfile("Other.ini", other);
+        const QByteArray defaultBefore = fileBytes(defaultFile);
+        QStringList expectedFiles = folderFiles() << saved;
+        expectedFiles.removeAll(QString());
         expectedFiles.removeDuplicates();
         expectedFiles.sort();
 
         Form f(openSettings());
         retype(f.x, "350");
-        f.start->setPlainText("G28 saved");
+        f.start->setPlainText("G28 saved\n\nM117 last");
         f.end->setPlainText("M84 saved");
         QTest::mouseClick(f.saveAs, Qt::LeftButton);
         Addini *addini = visibleAddini();
         QVERIFY(addini);
         QCOMPARE(addini->text(), QString());
-        QTest::keyClicks(addini, name);
-        QTest::keyClick(addini, Qt::Key_Return);
+        QTest::keyClicks(addini, typed);
+        {
+            Answerer answerer(answer);
+            QTest::keyClick(addini, Qt::Key_Return);
+            QCOMPARE(answerer.asked, question.isEmpty() ? QStringList() : QStringList(question));
+        }
 
-        QVERIFY(!addini->isVisible());
-        QVERIFY(dialogEnded());
-        QCOMPARE(fileBytes(fileName), profileBytes("350", "400", "G28 saved", "M84 saved"));
-        QCOMPARE(fileBytes("ZV_CACHE"), cacheBytes(fileName));
-        QCOMPARE(converter.profilename, fileName);
         QCOMPARE(folderFiles(), expectedFiles);
-    }
-
-    void saveAsRefusesNames_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::newRow("parent folder") << "../outside";
-        QTest::newRow("parent folder, backslash") << "..\\outside";
-        QTest::newRow("drive letter") << "C:outside";
-        QTest::newRow("refused character") << "out*side";
-    }
-
-    // Neither the new-profile window nor a name sent to the dialog directly saves such a name.
-    void saveAsRefusesNames()
-    {
-        QFETCH(QString, name);
-        const QStringList filesBefore = folderFiles();
-        const QStringList documentsBefore = QDir(folder + "..").entryList(QDir::AllEntries | QDir::Hidden);
-
-        Form f(openSettings());
-        retype(f.x, "350");
-        QTest::mouseClick(f.saveAs, Qt::LeftButton);
-        Addini *addini = visibleAddini();
-        QVERIFY(addini);
-        QTest::keyClicks(addini, name);
-        QTest::keyClick(addini, Qt::Key_Return);
+        if (!saved.isEmpty()) {
+            QVERIFY(!addini->isVisible());
+            QVERIFY(dialogEnded());
+            QCOMPARE(fileBytes(saved), profileBytes("350", "400", "G28 saved\n\nM117 last", "M84 saved"));
+            QCOMPARE(fileBytes("ZV_CACHE"), cacheBytes(saved));
+            QCOMPARE(converter.profilename, saved);
+            QCOMPARE(converter.startgcode, QStringLiteral("G28 saved\nM117 last\n"));
+            QCOMPARE(converter.endgcode, QStringLiteral("M84 saved\n"));
+            return;
+        }
         QVERIFY(addini->isVisible());
-        QCOMPARE(addini->text(), name);
-        QCOMPARE(addini->toolTip(), text(settingstexts::unsafeNameHint));
-
-        addini->close();
-        emit addini->havenameit_signal(name);
-        QCOMPARE(f.note->text(), text(settingstexts::unsafeNameRefusal));
+        QCOMPARE(addini->text(), typed);
+        QCOMPARE(addini->toolTip(), hint);
         QVERIFY(dialog && dialog->isVisible());
-
-        QCOMPARE(folderFiles(), filesBefore);
-        QCOMPARE(QDir(folder + "..").entryList(QDir::AllEntries | QDir::Hidden), documentsBefore);
+        if (!refusal.isEmpty()) {
+            addini->close();
+            emit addini->havenameit_signal(typed);
+            QCOMPARE(f.note->text(), refusal);
+            QVERIFY(dialog && dialog->isVisible());
+            QCOMPARE(folderFiles(), expectedFiles);
+        }
+        QCOMPARE(fileBytes("Other.ini"), other);
+        QCOMPARE(fileBytes(defaultFile), defaultBefore);
         QCOMPARE(fileBytes("ZV_CACHE"), cacheBytes(defaultFile));
         QCOMPARE(converter.profilename, defaultFile);
         QCOMPARE(converter.xwidth, QStringLiteral("400"));
+        QCOMPARE(QDir(folder + "..").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList({"Zelvatrin"}));
     }
 
-    // The deleted profile was the current one; the cache file goes on naming it.
+    void saveFails_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("asNew");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<bool>("profileWritten");
+
+        const QString notWritten = text(settingstexts::saveFailedPrefix) + "Bench.ini"
+                                   + text(settingstexts::saveFailedSuffix);
+        QTest::newRow("profile file is a folder, save as")
+            << "profile folder" << true << notWritten << false;
+        QTest::newRow("start block too large to load again, save")
+            << "large block" << false << notWritten << false;
+        QTest::newRow("cache file is a folder, save")
+            << "cache folder" << false << text(settingstexts::cacheFailed) << true;
+        QTest::newRow("blank entry of a file named .ini, save")
+            << "blank entry" << false << text(settingstexts::nameNeededRefusal) << false;
+    }
+
+    // Settings closes only when the profile was saved and made current; otherwise it stays
+    // open with the form as it was and says what failed.
+    void saveFails()
+    {
+        QFETCH(QString, fault);
+        QFETCH(bool, asNew);
+        QFETCH(QString, note);
+        QFETCH(bool, profileWritten);
+        const QByteArray bench = profileBytes("300", "200", "G28 bench", "M84 bench");
+        writeProfile("Bench.ini", bench);
+        writeProfile(".ini", profileBytes("300", "200", "G28 blank", "M84 blank"));
+        if (fault == "cache folder") {
+            QVERIFY(QFile::remove(folder + "ZV_CACHE"));
+            QVERIFY(QDir().mkpath(folder + "ZV_CACHE/inside"));
+        }
+        Form f(openSettings());
+        f.select(fault == "blank entry" ? "" : "Bench");
+        if (fault == "profile folder") {
+            QVERIFY(QFile::remove(folder + "Bench.ini"));
+            QVERIFY(QDir().mkpath(folder + "Bench.ini/inside"));
+        }
+        const QString start = fault == "large block" ? QString(1024 * 1024, 'G') : "G28 mine";
+        f.start->setPlainText(start);
+        retype(f.x, "350");
+        const QByteArray before = fileBytes(fault == "blank entry" ? ".ini" : "Bench.ini");
+
+        if (asNew) {
+            QTest::mouseClick(f.saveAs, Qt::LeftButton);
+            QTest::keyClicks(visibleAddini(), "Bench");
+            Answerer answerer("Replace");
+            QTest::keyClick(visibleAddini(), Qt::Key_Return);
+        } else {
+            QTest::mouseClick(f.save, Qt::LeftButton);
+        }
+
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(f.note->text(), note);
+        QCOMPARE(f.x->text(), QStringLiteral("350"));
+        QCOMPARE(f.start->toPlainText(), start);
+        if (profileWritten) {
+            QCOMPARE(fileBytes("Bench.ini"), profileBytes("350", "200", "G28 mine", "M84 bench\n"));
+            QCOMPARE(converter.profilename, QStringLiteral("Bench.ini"));
+        } else {
+            QCOMPARE(fileBytes(fault == "blank entry" ? ".ini" : "Bench.ini"), before);
+            QCOMPARE(fileBytes("ZV_CACHE"), cacheBytes(defaultFile));
+            QCOMPARE(converter.profilename, defaultFile);
+            QCOMPARE(converter.xwidth, QStringLiteral("300"));
+        }
+    }
+
+    void deleteProfile_data()
+    {
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QString>("shown");   // the entry selected afterwards
+        QTest::addColumn<QString>("current"); // in the record and the cache afterwards
+        QTest::addColumn<QString>("x");       // the record's X width afterwards
+
+        QTest::newRow("current profile, confirmed")
+            << "Bench" << "Delete" << QStringList({"Other", "Zorpek_3D_Printer"}) << "Zorpek_3D_Printer"
+            << defaultFile << "400";
+        QTest::newRow("current profile, cancelled")
+            << "Bench" << "Cancel" << QStringList({"Other", "Bench", "Zorpek_3D_Printer"}) << "Bench"
+            << "Bench.ini" << "300";
+        QTest::newRow("another profile, confirmed")
+            << "Other" << "Delete" << QStringList({"Bench", "Zorpek_3D_Printer"}) << "Bench" << "Bench.ini"
+            << "300";
+    }
+
+    // Delete asks first; the current profile's place goes to the default at once, in the
+    // record and in the cache, and another profile's deletion leaves the current one current.
     void deleteProfile()
     {
+        QFETCH(QString, selected);
+        QFETCH(QString, answer);
+        QFETCH(QStringList, entries);
+        QFETCH(QString, shown);
+        QFETCH(QString, current);
+        QFETCH(QString, x);
         writeProfile("Bench.ini", profileBytes("300", "200", "G28 bench", "M84 bench"));
+        writeProfile("Other.ini", profileBytes("100", "100", "G28", "M84"));
         converter.saveCache("Bench.ini", true);
         Form f(openSettings());
         QCOMPARE(f.list->currentText(), QStringLiteral("Bench"));
+        f.select(selected);
         QVERIFY(f.remove->isEnabled());
 
-        QTest::mouseClick(f.remove, Qt::LeftButton);
+        {
+            Answerer answerer(answer);
+            QTest::mouseClick(f.remove, Qt::LeftButton);
+            QCOMPARE(answerer.asked,
+                     QStringList("deleteQuestion: Delete the profile " + selected + "? This cannot be undone."));
+        }
 
-        QVERIFY(!QFile::exists(folder + "Bench.ini"));
-        QCOMPARE(f.entries(), QStringList({"Zorpek_3D_Printer"}));
-        QCOMPARE(f.list->currentText(), QStringLiteral("Zorpek_3D_Printer"));
-        QVERIFY(!f.remove->isEnabled());
-        QCOMPARE(converter.profilename, defaultFile);
-        QCOMPARE(converter.xwidth, QStringLiteral("400"));
-        QCOMPARE(f.x->text(), QStringLiteral("400"));
-        QCOMPARE(fileBytes("ZV_CACHE"), cacheBytes("Bench.ini"));
+        QCOMPARE(QFile::exists(folder + selected + ".ini"), answer != "Delete");
+        QCOMPARE(f.entries(), entries);
+        QCOMPARE(f.list->currentText(), shown);
+        QCOMPARE(f.remove->isEnabled(), shown != "Zorpek_3D_Printer");
+        QCOMPARE(converter.profilename, current);
+        QCOMPARE(fileBytes("ZV_CACHE"), cacheBytes(current));
+        QCOMPARE(converter.xwidth, x);
+        QCOMPARE(f.x->text(), converter.xwidth);
         QVERIFY(dialog && dialog->isVisible());
     }
 
@@ -517,7 +678,10 @@ private slots:
         if (folderInItsPlace)
             QVERIFY(QDir().mkpath(folder + "Bench.ini/inside"));
 
-        QTest::mouseClick(f.remove, Qt::LeftButton);
+        {
+            Answerer answerer("Delete");
+            QTest::mouseClick(f.remove, Qt::LeftButton);
+        }
 
         QVERIFY(dialog && dialog->isVisible());
         QCOMPARE(fileBytes("ZV_CACHE"), cacheBytes(defaultFile));

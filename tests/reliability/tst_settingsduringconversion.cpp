@@ -10,7 +10,8 @@
 using namespace reliability;
 
 // A profile saved in Settings while a conversion runs reaches the next conversion, never the
-// running one, which converts with the profile it started with.
+// running one, which converts with the profile it started with. The window then converts with
+// it exactly as a fresh start does.
 class TestSettingsDuringConversion : public QObject
 {
     Q_OBJECT
@@ -58,7 +59,8 @@ void TestSettingsDuringConversion::saveDuringConversion()
     Settings *settings = openSettings(window);
     QVERIFY(settings);
     settings->findChild<QLineEdit *>("xwidth")->setText("300");
-    settings->findChild<QWidget *>("startgcode")->setProperty("plainText", "G28 ; saved during a conversion\n");
+    settings->findChild<QWidget *>("startgcode")->setProperty("plainText",
+                                                        "G28 ; saved during a conversion\n\nM117 GLUE TEST");
     settings->findChild<QPushButton *>("saveBtn")->click();
     QCOMPARE(converter.xwidth, QString("300"));
     otherInstance.unlock();
@@ -68,7 +70,7 @@ void TestSettingsDuringConversion::saveDuringConversion()
 
     QCOMPARE(runCli({trial + "box.gcode"}).exitCode, 0);
     const QByteArray withSavedProfile = withoutConversionTime(testenv::readFile(trial + "ZV_box.gcode"));
-    QVERIFY(withSavedProfile.contains("G28 ; saved during a conversion\n"));
+    QVERIFY(withSavedProfile.contains("G28 ; saved during a conversion\nM117 GLUE TEST\n"));
     // Selected again, as the priming lines are placed from the scan with the current plate.
     select(window, home.prints + "box.gcode");
     button(window, "Switch_Btn")->click();
