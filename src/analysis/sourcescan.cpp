@@ -121,10 +121,12 @@ LineOutcome recognise(const QByteArray &line, ScanState &state)
     if (line.startsWith(bedTemperature)) {
         keepTemperature(wordAfter(line, 'S'), record.bedtemp);
     } else if (line.startsWith(leftWeight)) {
-        record.leftextrusion = scantexts::leftWeight(field(line, 5));
+        record.leftweight = field(line, 5);
+        record.leftextrusion = scantexts::leftWeight(record.leftweight);
         state.paragraphs << record.leftextrusion;
     } else if (line.startsWith(rightWeight)) {
-        record.rightextrusion = scantexts::rightWeight(field(line, 5));
+        record.rightweight = field(line, 5);
+        record.rightextrusion = scantexts::rightWeight(record.rightweight);
         state.paragraphs << record.rightextrusion;
     } else if (line.startsWith(nozzleTemperature)) {
         if (line.contains("T0"))

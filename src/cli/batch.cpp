@@ -10,6 +10,7 @@
 #include "core/mythread.h"
 #include "core/progresscodes.h"
 #include "frontend/frontendtexts.h"
+#include "frontend/heatercheck.h"
 #include "frontend/inputcheck.h"
 #include "frontend/resultnotices.h"
 #include "frontend/startupmessages.h"
@@ -53,7 +54,9 @@ int Batch::run()
             everyFile = false;
         }
     }
-    return everyFile ? 0 : 1;
+    if (!everyFile)
+        return 1;
+    return warned && options.strict() ? 3 : 0;
 }
 
 bool Batch::convertFile(const QString &source)
@@ -63,7 +66,11 @@ bool Batch::convertFile(const QString &source)
         return false;
     if (!convert())
         return false;
-    report.converted(converter.inputfile, converter.outputfile, resultNotices(converter));
+    // The window warns of a cold nozzle at the convert button; here every warning of a file
+    // follows the line that names it, also in a quiet run.
+    const QStringList warnings = heaterWarnings(converter) + resultNotices(converter);
+    report.converted(converter.inputfile, converter.outputfile, warnings);
+    warned = warned || !warnings.isEmpty();
     return true;
 }
 

@@ -12,7 +12,8 @@ class Batch
 public:
     Batch(const Commandline &options, Report &report);
 
-    // 0 when every file was converted, 1 when any was not, 2 when --profile names no profile.
+    // 0 when every file was converted, 1 when any was not, 2 when --profile names no profile,
+    // 3 with --strict when every file was converted but any with a warning.
     int run();
 
 private:
@@ -23,4 +24,5 @@ private:
 
     const Commandline &options;
     Report &report;
+    bool warned = false;
 };

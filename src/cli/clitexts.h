@@ -11,7 +11,8 @@ inline const QString description = QStringLiteral(
     "G-code, exactly as the Zelvatrin window does: each file is scanned and, when it comes from "
     "MakerBot Desktop, converted into \"ZV_\" + its name in the same folder, framed by the "
     "current printer profile. Files are converted one after another.\n"
-    "Exit status: 0 when every file was converted, 1 when any was not, 2 for bad usage.");
+    "Exit status: 0 when every file was converted, 1 when any was not, 2 for bad usage, 3 with "
+    "--strict when every file was converted but any with a warning.");
 
 inline const QString filesName = QStringLiteral("files");
 inline const QString filesDescription = QStringLiteral("The G-code files to convert.");
@@ -30,6 +31,9 @@ inline const QString bridgeFanSpeedDescription =
     QStringLiteral("Fan speed in percent while bridging, 0 to 100 (default: 85).");
 inline const QString profileDescription = QStringLiteral(
     "Use the stored printer profile <name> for this run; the current profile stays current.");
+inline const QString strictDescription = QStringLiteral(
+    "Exit with status 3 when every file was converted but any with a warning (part of the print "
+    "beyond the plate, a nozzle that extrudes left at 0 degrees, a file that ends early).");
 inline const QString quietDescription =
     QStringLiteral("Report only the files that were not converted and why.");
 

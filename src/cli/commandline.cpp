@@ -71,6 +71,8 @@ Commandline::Outcome Commandline::parse(const QStringList &arguments)
     const QCommandLineOption quietFlag(QStringList{QStringLiteral("q"), QStringLiteral("quiet")},
                                        clitexts::quietDescription);
     parser.addOption(quietFlag);
+    const QCommandLineOption strictFlag(QStringLiteral("strict"), clitexts::strictDescription);
+    parser.addOption(strictFlag);
     parser.addPositionalArgument(clitexts::filesName, clitexts::filesDescription, clitexts::filesSyntax);
 
     if (!parser.parse(arguments)) {
@@ -112,6 +114,7 @@ Commandline::Outcome Commandline::parse(const QStringList &arguments)
         }
     }
     quietRun = parser.isSet(quietFlag);
+    strictRun = parser.isSet(strictFlag);
     sources = parser.positionalArguments();
     if (sources.isEmpty()) {
         problem = clitexts::noFiles;

@@ -25,6 +25,7 @@ public:
     QString profileFile() const { return profile; }
     QString profileName() const { return profileGiven; }
     bool quiet() const { return quietRun; }
+    bool strict() const { return strictRun; }
 
     // Puts the given input values over what the window's fields would hold.
     void applyInputs(Converter &record) const;
@@ -42,4 +43,5 @@ private:
     QString profileGiven;
     QString problem;
     bool quietRun = false;
+    bool strictRun = false;
 };

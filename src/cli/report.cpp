@@ -96,7 +96,8 @@ void Report::progress(int code, qint64 position, qint64 size)
 
 void Report::converted(const QString &source, const QString &output, const QStringList &notices)
 {
-    if (!quiet)
+    // A quiet run names the file too when there is something to know about it.
+    if (!quiet || !notices.isEmpty())
         writeLine(source + frontendtexts::finishedArrow + output);
     this->notices(notices);
 }

@@ -18,7 +18,8 @@ public:
     void usageError(const QString &text);
 
     void progress(int code, qint64 position, qint64 size);
-    // The result line, and what the user should know about the file written (also when quiet).
+    // The result line and what the user should know about the file written; a quiet run shows
+    // both only when there is something to know.
     void converted(const QString &source, const QString &output, const QStringList &notices);
     void notConverted(const QString &source);
 

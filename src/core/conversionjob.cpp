@@ -89,6 +89,7 @@ void ConversionJob::run(quint8 &accelstate)
             outcome = FirstPass::Outcome::WriteFailed;
         extent = pass.extent();
         result.sourceEndedEarly = pass.sourceEndedEarly();
+        result.extent = extent;
     }
     work.close(); // reports a failed close through error()
     if (outcome == FirstPass::Outcome::Complete && work.error() != QFileDevice::NoError)

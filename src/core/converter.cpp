@@ -26,6 +26,8 @@ void Converter::reset()
     bedtemp = QStringLiteral("0");
     rightextrusion = QStringLiteral("none");
     leftextrusion = QStringLiteral("none");
+    rightweight.clear();
+    leftweight.clear();
     printtime = QStringLiteral("none");
     thickness = unknownValue();
     skiplines = 0;

@@ -51,6 +51,9 @@ public:
     quint32 skiplines = 0;
     QString rightextrusion;
     QString leftextrusion;
+    // The grams of the weight lines that those sentences quote; empty when the file has none.
+    QString rightweight;
+    QString leftweight;
     QString printtime;
     qint32 lasttool = 0;
     QString statustext;

@@ -42,4 +42,19 @@ inline const QString sourceEndedEarly = QStringLiteral(
     "<strong>The file %1 ends before the print's end line, so it may be incomplete. Check that it "
     "was copied or downloaded in full.</strong>");
 
+// %1 x %2: the plate's widths in mm; %3: the axes that leave it, each as plateAxisReach, joined
+// by plateAxesJoined.
+inline const QString printLeavesPlate = QStringLiteral(
+    "<strong>Part of the print lies outside your %1 x %2 mm plate: %3. Move the model in the slicer "
+    "or check the plate size in Settings.</strong>");
+// %1: the axis letter, %2 and %3: how far the print reaches on it, in mm with one decimal.
+inline const QString plateAxisReach = QStringLiteral("%1 from %2 to %3 mm");
+inline const QString plateAxesJoined = QStringLiteral(" and ");
+
+// %1: the field's label, %2: the nozzle's side, %3: its filament weight as the file gives it.
+inline const QString nozzleLeftCold =
+    QStringLiteral("<strong>%1 is 0 °C but the %2 nozzle extrudes %3 g: the printer will not heat it.</strong>");
+inline const QString rightNozzle = QStringLiteral("right");
+inline const QString leftNozzle = QStringLiteral("left");
+
 } // namespace frontendtexts

@@ -6,6 +6,7 @@
 #include "core/mythread.h"
 #include "core/progresscodes.h"
 #include "frontend/frontendtexts.h"
+#include "frontend/heatercheck.h"
 #include "frontend/inputcheck.h"
 #include "frontend/inputvalidators.h"
 #include "frontend/resultnotices.h"
@@ -185,6 +186,9 @@ void Marvolund::on_Switch_Btn_clicked()
         showChangedSource();
         return;
     }
+    // Converted all the same: a nozzle may be heated by hand.
+    for (const QString &warning : heaterWarnings(converter))
+        ui->textBrowser->append(warning);
 
     ui->Select_Btn->setEnabled(false);
     ui->Switch_Btn->setEnabled(false);

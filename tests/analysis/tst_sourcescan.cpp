@@ -45,7 +45,8 @@ QStringList fieldsOf(const Converter &r)
 
 QStringList allFieldsOf(const Converter &r)
 {
-    return fieldsOf(r) + QStringList{"skiplines=" + QString::number(r.skiplines),
+    return fieldsOf(r) + QStringList{"leftweight=" + r.leftweight, "rightweight=" + r.rightweight,
+                                     "skiplines=" + QString::number(r.skiplines),
                                      "minmodely=" + QString::number(r.minmodely)};
 }
 
@@ -338,6 +339,8 @@ void TestSourceScan::realisticFile_data()
                                                 "thickness=0.2",
                                                 "printtime=about 1 Hour 23 Mimutes",
                                                 "lasttool=1",
+                                                "leftweight=3.5107",
+                                                "rightweight=1.8421",
                                                 "skiplines=40",
                                                 "minmodely=37.25"}
                                  << QStringList{"You selected is  twonozzle-box.gcode",
@@ -354,6 +357,8 @@ void TestSourceScan::realisticFile_data()
                                                "thickness=0.2",
                                                "printtime=about 22 Mimutes",
                                                "lasttool=0",
+                                               "leftweight=0.9312",
+                                               "rightweight=",
                                                "skiplines=26",
                                                "minmodely=54.5"}
                                 << QStringList{"You selected is  onenozzle-plate.gcode",
@@ -371,6 +376,8 @@ void TestSourceScan::realisticFile_data()
                                                  "thickness=0.2",
                                                  "printtime=about 0 Mimutes",
                                                  "lasttool=0",
+                                                 "leftweight=",
+                                                 "rightweight=",
                                                  "skiplines=15",
                                                  "minmodely=67.5"}
                                   << QStringList{"You selected is  older-ring.gcode", "Thickness : 0.2",

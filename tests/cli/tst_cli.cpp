@@ -28,6 +28,8 @@ private slots:
     void failureAmongGoodFiles();
     void sourceEndedEarly_data();
     void sourceEndedEarly();
+    void warnings_data();
+    void warnings();
 
 private:
     std::unique_ptr<QTemporaryDir> home;
@@ -335,9 +337,10 @@ void TestCli::sourceEndedEarly_data()
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("resultLine");
 
+    // A quiet run names the file too when it has something to say about it.
     const QString result = "%1cut.gcode   ===>  %1ZV_cut.gcode\n";
     QTest::newRow("reported") << QStringList{} << result;
-    QTest::newRow("quiet") << QStringList{"--quiet"} << QString();
+    QTest::newRow("quiet") << QStringList{"--quiet"} << result;
 }
 
 // Converted as it stands, and said after its result line; a warning, not a failure.
@@ -356,6 +359,51 @@ void TestCli::sourceEndedEarly()
                                  + "The file cut.gcode ends before the print's end line, so it may be "
                                    "incomplete. Check that it was copied or downloaded in full.\n"),
              qPrintable(run.errors));
+}
+
+void TestCli::warnings_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("plate"); // the current profile's widths
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("lines"); // the end of the report, after the scan's paragraphs
+
+    const QString result = "%1twotone.gcode   ===>  %1ZV_twotone.gcode";
+    const QString e0Cold = "E0 is 0 °C but the right nozzle extrudes 1.085 g: the printer will not heat it.";
+    const QString beyondX = "Part of the print lies outside your 18 x 40 mm plate: X from -1.0 to 19.0 mm. "
+                            "Move the model in the slicer or check the plate size in Settings.";
+
+    QTest::newRow("clean") << QStringList{} << "400 400" << 0 << QStringList{result};
+    QTest::newRow("clean, strict") << QStringList{"--strict"} << "400 400" << 0 << QStringList{result};
+    QTest::newRow("clean, quiet") << QStringList{"-q"} << "400 400" << 0 << QStringList{};
+    QTest::newRow("beyond the plate") << QStringList{} << "18 40" << 0 << QStringList{result, beyondX};
+    QTest::newRow("cold nozzle") << QStringList{"--e0-temp", "0"} << "400 400" << 0 << QStringList{result, e0Cold};
+    QTest::newRow("both, strict and quiet") << QStringList{"--strict", "-q", "--e0-temp", "0"} << "18 40" << 3
+                                            << QStringList{result, e0Cold, beyondX};
+    QTest::newRow("strict") << QStringList{"--strict"} << "18 40" << 3 << QStringList{result, beyondX};
+}
+
+// The file is written all the same; each warning follows the line that names it, and only
+// --strict gives them an exit status of their own.
+void TestCli::warnings()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, plate);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, lines);
+    QVERIFY(QDir().mkdir(documents + "/Zelvatrin"));
+    const QStringList widths = plate.split(' ');
+    QVERIFY(testenv::usePlate(documents, widths[0], widths[1]));
+
+    const CliRun run = runCli(options << prints + "twotone.gcode");
+
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY(QFile::exists(prints + "ZV_twotone.gcode"));
+    const QStringList said = run.errors.split('\n');
+    const QStringList expected = lines.replaceInStrings("%1", prints) << "";
+    QCOMPARE(said.mid(said.size() - expected.size()), expected);
+    if (options.contains("-q"))
+        QCOMPARE(said.size(), expected.size());
 }
 
 ZV_TEST_MAIN(TestCli)

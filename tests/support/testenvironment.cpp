@@ -47,6 +47,14 @@ bool writeFile(const QString &path, const QByteArray &bytes)
            && file.flush();
 }
 
+bool usePlate(const QString &documents, const QString &xwidth, const QString &ywidth)
+{
+    const QString folder = documents + "/Zelvatrin/";
+    const QString profile = "Xwidth:" + xwidth + "\nYwidth:" + ywidth + "\n\nStart.gcode\nG28\n\nEnd.gcode\nM84\n";
+    return writeFile(folder + "ZV_CACHE", "Default: Plate.ini\nLastfile: ")
+           && writeFile(folder + "Plate.ini", profile.toLatin1());
+}
+
 QString fixturePath(const QString &name)
 {
     return QStringLiteral(ZV_FIXTURES) + "/" + name;

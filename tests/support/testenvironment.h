@@ -19,6 +19,9 @@ QString windowHome(QTemporaryDir &holder);
 // Bytes of a file, or an empty array when it cannot be read.
 QByteArray readFile(const QString &path);
 bool writeFile(const QString &path, const QByteArray &bytes);
+// Makes a profile "Plate" of these widths, with a G28 Start and an M84 End block, the current
+// profile of the configuration folder in `documents` (which must exist).
+bool usePlate(const QString &documents, const QString &xwidth, const QString &ywidth);
 // A fixture from tests/fixtures.
 QString fixturePath(const QString &name);
 

@@ -1,0 +1,144 @@
+#include "core/mythread.h"
+#include "testenvironment.h"
+#include "ui/marvolund.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextBrowser>
+
+// What the pane tells before a print goes onto the printer: a nozzle that extrudes but stays
+// cold (at Switch), a print that leaves the plate (after the result line). The output is
+// written either way.
+class TestPrintChecks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void warnings_data();
+    void warnings();
+    void warningsFollowTheFields();
+
+private:
+    // The window with a profile of this plate and the two-tone print selected.
+    void selectWithPlate(const QString &xwidth, const QString &ywidth);
+    // Switch, up to the end of the conversion; returns the pane's lines that it added.
+    QStringList convert();
+
+    std::unique_ptr<QTemporaryDir> home;
+    std::unique_ptr<Marvolund> window;
+    QString documents;
+    QString source;
+    int paneLines = 0;
+};
+
+namespace {
+
+const QStringList conversionLines = {"Calculating ........ 100%", "Creating .....100%",
+                                     "job.gcode   ===>  ZV_job.gcode"};
+
+QString plateNotice(const QString &plate, const QString &reach)
+{
+    return "Part of the print lies outside your " + plate + " mm plate: " + reach
+           + ". Move the model in the slicer or check the plate size in Settings.";
+}
+
+const QString e0Cold = "E0 is 0 °C but the right nozzle extrudes 1.085 g: the printer will not heat it.";
+const QString e1Cold = "E1 is 0 °C but the left nozzle extrudes 0.412 g: the printer will not heat it.";
+
+} // namespace
+
+void TestPrintChecks::init()
+{
+    window.reset();
+    home = std::make_unique<QTemporaryDir>();
+    documents = testenv::windowHome(*home);
+    source = home->path() + "/prints/job.gcode";
+    QVERIFY(QFile::copy(testenv::fixturePath("ui/twotone.gcode"), source));
+}
+
+void TestPrintChecks::selectWithPlate(const QString &xwidth, const QString &ywidth)
+{
+    QVERIFY(testenv::usePlate(documents, xwidth, ywidth));
+    window = std::make_unique<Marvolund>();
+    window->show();
+    Marvolund::setFileChooser([this](QWidget *, const QString &, const QString &, const QString &) { return source; });
+    window->findChild<QPushButton *>("Select_Btn")->click();
+    Marvolund::setFileChooser(nullptr);
+    QVERIFY(window->findChild<QPushButton *>("Switch_Btn")->isVisible());
+    paneLines = window->findChild<QTextBrowser *>("textBrowser")->toPlainText().split('\n').size();
+}
+
+QStringList TestPrintChecks::convert()
+{
+    QFile::remove(home->path() + "/prints/ZV_job.gcode");
+    auto *button = window->findChild<QPushButton *>("Switch_Btn");
+    button->click();
+    if (!QTest::qWaitFor([button] { return button->isEnabled(); }, 60000))
+        return {"<the conversion did not end>"};
+    mythread.wait();
+    if (!QFile::exists(home->path() + "/prints/ZV_job.gcode"))
+        return {"<no output>"};
+    const QStringList pane = window->findChild<QTextBrowser *>("textBrowser")->toPlainText().split('\n');
+    const QStringList added = pane.mid(paneLines);
+    paneLines = pane.size();
+    return added;
+}
+
+void TestPrintChecks::warnings_data()
+{
+    QTest::addColumn<QString>("xwidth");
+    QTest::addColumn<QString>("ywidth");
+    QTest::addColumn<QString>("e0temp");
+    QTest::addColumn<QString>("e1temp");
+    QTest::addColumn<QStringList>("before"); // between Switch and the calculating line
+    QTest::addColumn<QStringList>("after");  // after the result line
+
+    // The print: X -10 to 10 and Y -12.5 to 10 from the plate's centre; both nozzles extrude and
+    // are primed 4 and 7 mm below the model's lowest Y.
+    QTest::newRow("fits") << "400" << "400" << "230" << "215" << QStringList() << QStringList();
+    QTest::newRow("beyond X") << "18" << "40" << "230" << "215" << QStringList()
+                              << QStringList{plateNotice("18 x 40", "X from -1.0 to 19.0 mm")};
+    QTest::newRow("priming lines below Y 0") << "40" << "30" << "230" << "215" << QStringList()
+                                             << QStringList{plateNotice("40 x 30", "Y from -4.5 to 25.0 mm")};
+    QTest::newRow("both axes") << "16" << "16" << "230" << "215" << QStringList()
+                               << QStringList{plateNotice("16 x 16", "X from -2.0 to 18.0 mm and Y from -11.5 to 18.0 mm")};
+    QTest::newRow("E0 cold") << "400" << "400" << "0" << "215" << QStringList{e0Cold} << QStringList();
+    QTest::newRow("both cold") << "400" << "400" << "0" << "00" << QStringList{e0Cold, e1Cold} << QStringList();
+    // A cold nozzle gets no priming line, so only T0's lies below the model.
+    QTest::newRow("E1 cold, the plate too small") << "40" << "30" << "230" << "0" << QStringList{e1Cold}
+                                                  << QStringList{plateNotice("40 x 30", "Y from -1.5 to 25.0 mm")};
+    QTest::newRow("warm enough to count as heated") << "400" << "400" << "1" << "215" << QStringList()
+                                                    << QStringList();
+}
+
+void TestPrintChecks::warnings()
+{
+    QFETCH(QString, xwidth);
+    QFETCH(QString, ywidth);
+    QFETCH(QString, e0temp);
+    QFETCH(QString, e1temp);
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+
+    selectWithPlate(xwidth, ywidth);
+    window->findChild<QLineEdit *>("e0temp")->setText(e0temp);
+    window->findChild<QLineEdit *>("e1temp")->setText(e1temp);
+
+    QCOMPARE(convert(), before + conversionLines + after);
+}
+
+void TestPrintChecks::warningsFollowTheFields()
+{
+    // reSwitch checks the fields as they are then; the plate stays too small.
+    selectWithPlate("18", "40");
+    auto *e0 = window->findChild<QLineEdit *>("e0temp");
+    const QStringList beyondX{plateNotice("18 x 40", "X from -1.0 to 19.0 mm")};
+    e0->setText("0");
+    QCOMPARE(convert(), QStringList{e0Cold} + conversionLines + beyondX);
+    e0->setText("230");
+    QCOMPARE(convert(), conversionLines + beyondX);
+}
+
+ZV_TEST_MAIN(TestPrintChecks)
+#include "tst_printchecks.moc"
