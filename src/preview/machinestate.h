@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QtGlobal>
+
+// Where the printer is and how it reads its moves, as far as a picture of the print needs.
+struct MachineState
+{
+    // The tool a stretch of the file was started with, while that stretch has not named one.
+    static constexpr int startTool = 2;
+
+    double x = 0;
+    double y = 0;
+    double z = 0;
+    double e = 0;
+    int tool = 0; // 0 or 1, or startTool
+    bool relativeMoves = false;     // G91
+    bool relativeExtrusion = false; // M83
+
+    bool sameModes(const MachineState &other) const
+    {
+        return relativeMoves == other.relativeMoves && relativeExtrusion == other.relativeExtrusion;
+    }
+};
+
+// A layer of the model: where its first extruding move stands in the file, and its height.
+struct LayerStart
+{
+    qint64 offset = 0;
+    double z = 0;
+    bool zFromStart = false; // the stretch had no Z word before it: its height is the start's
+};

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "preview/machinestate.h"
+
+#include <QPointF>
+
+#include <string_view>
+#include <vector>
+
+// Takes the extruding moves of a picture, in file order.
+class PathSink
+{
+public:
+    virtual ~PathSink() = default;
+    // A straight extrusion from `from` to `to` (plate millimetres) by `tool` (0, 1 or
+    // MachineState::startTool).
+    virtual void extrude(int tool, QPointF from, QPointF to) = 0;
+};
+
+// Follows a stretch of a converted file line by line as the printer would: where the head is,
+// which tool is selected, how much filament each tool pushes, where each layer starts.
+//
+// A stretch that starts in the middle of the file does not know the state it starts in. Until
+// its own lines have set X, Y and E it only follows them ("unsettled"); from then on it draws,
+// and what it still does not know (the tool, Z) it takes as "the start's", which the caller
+// fills in once the stretch before it is done. Drawn from the settling point on, such a
+// stretch gives exactly what a tracer that knew the start would give.
+class PathTracer
+{
+public:
+    // A tracer that knows where it starts draws from its first line.
+    PathTracer(const MachineState &start, bool startKnown, qint64 bodyStart, PathSink *sink);
+
+    // One line without its line end, starting at `offset` in the file.
+    void line(std::string_view text, qint64 offset);
+
+    bool settled() const { return drawing; }
+    // Offset of the first line drawn (valid once settled).
+    qint64 settledAt() const { return settleOffset; }
+    const MachineState &state() const { return current; }
+    bool zKnown() const { return zSet; }
+    // Filament pushed by T0, T1 and the start's tool, in millimetres.
+    const double *filament() const { return pushed; }
+    const std::vector<LayerStart> &layers() const { return layerStarts; }
+    bool layersOverflowed() const { return tooManyLayers; }
+    // Offset of the last "; Ending model codes" line, -1 if none.
+    qint64 endOfModel() const { return endMarker; }
+
+    // More layer starts than this in one stretch are not kept (no real print has them).
+    static constexpr size_t maxLayers = 1 << 16;
+
+private:
+    void move(const struct LineWords &words, qint64 offset);
+    void noteLayer(qint64 offset);
+
+    MachineState current;
+    PathSink *sink;
+    qint64 bodyStart;
+    bool drawing;
+    bool xSet, ySet, zSet, eSet;
+    qint64 settleOffset = -1;
+    double pushed[3] = {0, 0, 0};
+    std::vector<LayerStart> layerStarts;
+    bool tooManyLayers = false;
+    bool topKnown = false;
+    bool startZLayerNoted = false;
+    double topZ = 0;
+    qint64 endMarker = -1;
+};

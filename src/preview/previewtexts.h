@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+
+// What the preview reads in a converted file and what it says, in one place.
+namespace previewtexts {
+
+// Lines of a converted file that the preview looks for.
+inline constexpr char createdByPrefix[] = "; Created by ";
+inline constexpr char startOfModelMarker[] = "; Starting model codes";
+inline constexpr char endOfModelMarker[] = "; Ending model codes";
+inline constexpr char lowCornerCode[] = "M2006";
+inline constexpr char highCornerCode[] = "M2007";
+// The header's weight lines: T0 is the right nozzle, T1 the left.
+inline constexpr char rightWeightPrefix[] = "; Right nozzle extrudes";
+inline constexpr char leftWeightPrefix[] = "; Left nozzle extrudes";
+inline constexpr char gramsWord[] = "grams";
+
+inline const QString windowTitle = QStringLiteral("Preview  |  Zelvatrin");
+inline const QString previewLink = QStringLiteral("Preview");
+inline const QString reading = QStringLiteral("Reading %1 ...");
+// %1: layers shown, %2: all layers.
+inline const QString layerSlider = QStringLiteral("Up to layer %1 of %2");
+
+// %1: the output's file name.
+inline const QString missing = QStringLiteral(
+    "I can't find the converted file %1 any more. Please convert the source again to see it.");
+inline const QString unreadable = QStringLiteral("I can't read the converted file %1.");
+inline const QString notConverted = QStringLiteral(
+    "The file %1 is not a file that I converted (its header has no model extents), so I can't "
+    "show it.");
+inline const QString incomplete = QStringLiteral(
+    "The file %1 ends before its model does, so it is damaged. Please convert the source again.");
+
+// The legend.
+inline const QString plate = QStringLiteral("Plate %1 x %2 mm");
+inline const QString grid = QStringLiteral("Grid %1 mm");
+inline const QString rightNozzle = QStringLiteral("T0, right nozzle");
+inline const QString leftNozzle = QStringLiteral("T1, left nozzle");
+// %1: metres of filament pushed.
+inline const QString filament = QStringLiteral("%1 m of filament");
+// %1: the slicer's weight.
+inline const QString grams = QStringLiteral("%1 g by the slicer");
+inline const QString offPlate = QStringLiteral("Outside the plate");
+inline const QString layers = QStringLiteral("Layers: %1");
+inline const QString layersShown = QStringLiteral("Layers: 1 to %1 of %2");
+inline const QString extents = QStringLiteral("Model extents:");
+inline const QString extentX = QStringLiteral("X %1 to %2 mm");
+inline const QString extentY = QStringLiteral("Y %1 to %2 mm");
+inline const QString extentZ = QStringLiteral("Z up to %1 mm");
+inline const QString origin = QStringLiteral("0,0");
+
+// The command line.
+inline const QString previewDescription = QStringLiteral(
+    "Also write a picture of each converted file as the printer will move, as PNG. With several "
+    "files, each picture is named <file> with \"-\" and the source's name before its suffix.");
+inline const QString previewValue = QStringLiteral("file.png");
+inline const QString sizeDescription = QStringLiteral(
+    "Size of the pictures of --preview in pixels (default: 1200x900; each side 320 to 4096).");
+inline const QString sizeValue = QStringLiteral("width>x<height");
+inline const QString sizeRefused = QStringLiteral(
+    "--preview-size \"%1\" is refused: give two whole numbers from 320 to 4096, such as 1200x900.");
+// %1: the picture, %2: the output it shows.
+inline const QString pictureWritten = QStringLiteral("%1: picture of %2");
+inline const QString pictureFailed = QStringLiteral("I can't write the picture %1.");
+
+} // namespace previewtexts

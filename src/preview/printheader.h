@@ -1,0 +1,34 @@
+#pragma once
+
+#include "preview/machinestate.h"
+
+#include <QRectF>
+#include <QString>
+
+enum class PreviewError {
+    None,
+    Missing,      // the file is not there
+    Unreadable,   // it is there but cannot be read
+    NotConverted, // no header of a converted file
+    Incomplete,   // the model has no end
+    Cancelled,
+};
+
+// What the head of a converted file says: the model's extents, the slicer's weights, where the
+// model starts, and what the lines before it (start block, priming) do.
+struct PrintHeader
+{
+    bool hasExtents = false;
+    double minX = 0, minY = 0, maxX = 0, maxY = 0, maxZ = 0;
+    QString grams[2]; // T0 (right), T1 (left); empty when the slicer gave none
+    qint64 bodyStart = -1; // offset of "; Starting model codes"
+    MachineState bodyState; // the printer's state there
+    QRectF preludeBounds;   // of the extrusions before it (the priming lines), plate mm
+    qint64 fileSize = 0;
+
+    // Reads the head of `path`; None, Missing, Unreadable or NotConverted.
+    PreviewError read(const QString &path);
+
+    // The start block and the priming lines are this long at most.
+    static constexpr qint64 maxHeadBytes = 4 << 20;
+};
