@@ -1,6 +1,6 @@
 #!/bin/bash
-# Remakes the pictures of the README: the main window after converting a small file, and the
-# Settings window. Runs the real program on a virtual screen and drives it from the keyboard.
+# Remakes the pictures of the README: the main window after converting a small file, the
+# Settings window, and the Preview window of a second, larger print. Runs the real program on a virtual screen and drives it from the keyboard.
 #
 #   scripts/screenshots.sh [build folder] [scale]
 #
@@ -14,12 +14,13 @@ repo=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$repo/build}" && pwd)
 scale=${2:-1}
 program="$build/zelvatrin"
+generate="$build/bench/zelvatrin-benchgen"
 out="$repo/docs/screenshots"
 
 for tool in Xvfb xdotool import; do
     command -v "$tool" >/dev/null || { echo "$tool is missing: apt-get install xvfb xdotool imagemagick" >&2; exit 1; }
 done
-[ -x "$program" ] || { echo "no program at $program: build it first" >&2; exit 1; }
+[ -x "$program" ] && [ -x "$generate" ] || { echo "no program at $program: build it first" >&2; exit 1; }
 case "$(fc-match Arial 2>/dev/null || true)" in
     *Liberation*) ;;
     *) echo "note: Arial is drawn as $(fc-match -f '%{family}' Arial 2>/dev/null); fonts-liberation gives its metrics" >&2 ;;
@@ -47,6 +48,8 @@ export DISPLAY
 # A home and a print folder of their own, so no real profile or cache is touched or shown.
 mkdir -p "$work/home/Documents" "$work/prints"
 cp "$repo/tests/fixtures/ui/twotone.gcode" "$work/prints/"
+# A print of two nozzles with many layers, made by the benchmark's generator (same bytes each time).
+"$generate" "$work/prints/tower.gcode" 3 7
 
 # Waits until a window with exactly this title is shown and prints its id.
 window() {
@@ -93,4 +96,21 @@ xdotool mousemove --window "$main" "$(scaled 288)" "$(scaled 21)" click 1
 settings=$(window "Settings  \\|  Zelvatrin")
 sleep 1
 shot "$settings" "$out/settings.png"
-echo "wrote $out/main-window.png and $out/settings.png"
+xdotool windowclose "$settings"
+
+# A second conversion in the same run, then its preview.
+keys "$main" key space
+dialog=$(window select)
+keys "$dialog" type --delay 20 tower.gcode
+keys "$dialog" key Return
+for _ in $(seq 100); do grep -q tower.gcode "$cache" 2>/dev/null && break; sleep 0.1; done
+keys "$main" key space
+tower="$work/prints/ZV_tower.gcode"
+# Written whole or not at all, so there is an output only once the conversion is done.
+for _ in $(seq 300); do [ -f "$tower" ] && break; sleep 0.1; done
+sleep 1
+xdotool mousemove --window "$main" "$(scaled 241)" "$(scaled 21)" click 1
+preview=$(window "Preview  \\|  Zelvatrin")
+sleep 3
+shot "$preview" "$out/preview.png"
+echo "wrote $out/main-window.png, $out/settings.png and $out/preview.png"

@@ -14,9 +14,13 @@
 #include "frontend/inputcheck.h"
 #include "frontend/resultnotices.h"
 #include "frontend/startupmessages.h"
+#include "preview/previewrenderer.h"
+#include "preview/previewtexts.h"
 #include "profiles/configstartup.h"
 
 #include <QFileInfo>
+#include <QImageWriter>
+#include <QSaveFile>
 
 namespace {
 
@@ -35,6 +39,7 @@ struct Outcome
 Batch::Batch(const Commandline &options, Report &report)
     : options(options)
     , report(report)
+    , pictureNames(options.previewFile(), options.files().size())
 {
 }
 
@@ -54,7 +59,7 @@ int Batch::run()
             everyFile = false;
         }
     }
-    if (!everyFile)
+    if (!everyFile || pictureFailed)
         return 1;
     return warned && options.strict() ? 3 : 0;
 }
@@ -71,6 +76,8 @@ bool Batch::convertFile(const QString &source)
     const QStringList warnings = heaterWarnings(converter) + resultNotices(converter);
     report.converted(converter.inputfile, converter.outputfile, warnings);
     warned = warned || !warnings.isEmpty();
+    if (!options.previewFile().isEmpty() && !writePicture())
+        pictureFailed = true;
     return true;
 }
 
@@ -135,4 +142,28 @@ bool Batch::convert()
     else if (outcome.sourceUnreadable)
         report.notices({scantexts::cantRead(QFileInfo(converter.job.inputfile).fileName())});
     return outcome.converted();
+}
+
+// The picture of the output just written, on the plate it was converted for.
+bool Batch::writePicture()
+{
+    PreviewRequest request;
+    request.file = converter.outputfile;
+    request.plate = QSizeF(converter.job.xwidth.toDouble(), converter.job.ywidth.toDouble());
+    request.size = options.previewSize();
+    const PreviewResult result = renderPreview(request);
+    if (result.error != PreviewError::None) {
+        report.notices({previewMessage(result.error, QFileInfo(request.file).fileName())});
+        return false;
+    }
+    const QString picture = pictureNames.next(converter.inputfile);
+    // Committed only when complete, so a failed write leaves an earlier picture as it was.
+    QSaveFile file(picture);
+    QImageWriter writer(&file, "PNG");
+    if (!file.open(QIODevice::WriteOnly) || !writer.write(result.picture) || !file.commit()) {
+        report.notices({previewtexts::pictureFailed.arg(picture)});
+        return false;
+    }
+    report.paragraphs({previewtexts::pictureWritten.arg(picture, converter.outputfile)});
+    return true;
 }

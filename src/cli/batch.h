@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cli/picturenames.h"
+
 #include <QString>
 
 class Commandline;
@@ -12,8 +14,9 @@ class Batch
 public:
     Batch(const Commandline &options, Report &report);
 
-    // 0 when every file was converted, 1 when any was not, 2 when --profile names no profile,
-    // 3 with --strict when every file was converted but any with a warning.
+    // 0 when every file was converted (and pictured, with --preview), 1 when any was not, 2 when
+    // --profile names no profile, 3 with --strict when every file was converted but any with a
+    // warning.
     int run();
 
 private:
@@ -21,8 +24,11 @@ private:
     void startProgram();
     bool select(const QString &source);
     bool convert();
+    bool writePicture();
 
     const Commandline &options;
     Report &report;
     bool warned = false;
+    PictureNames pictureNames;
+    bool pictureFailed = false;
 };

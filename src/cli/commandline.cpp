@@ -3,6 +3,8 @@
 #include "cli/clitexts.h"
 #include "core/converter.h"
 #include "frontend/inputvalidators.h"
+#include "preview/previewlayout.h"
+#include "preview/previewtexts.h"
 #include "profiles/profilefilename.h"
 #include "profiles/profilerules.h"
 
@@ -51,6 +53,22 @@ bool fieldCouldHold(const InputOption &option, const QString &value)
     return validator->validate(text, position) != QValidator::Invalid;
 }
 
+// "1200x900", each side within what a picture may have.
+bool readSize(const QString &text, QSize &size)
+{
+    const QStringList sides = text.split(QLatin1Char('x'));
+    if (sides.size() != 2)
+        return false;
+    bool wideOk, highOk;
+    const int width = sides.at(0).toInt(&wideOk);
+    const int height = sides.at(1).toInt(&highOk);
+    const auto fits = [](int side) { return side >= PreviewLayout::minimumSide && side <= PreviewLayout::maximumSide; };
+    if (!wideOk || !highOk || !fits(width) || !fits(height))
+        return false;
+    size = QSize(width, height);
+    return true;
+}
+
 } // namespace
 
 Commandline::Outcome Commandline::parse(const QStringList &arguments)
@@ -73,6 +91,12 @@ Commandline::Outcome Commandline::parse(const QStringList &arguments)
     parser.addOption(quietFlag);
     const QCommandLineOption strictFlag(QStringLiteral("strict"), clitexts::strictDescription);
     parser.addOption(strictFlag);
+    const QCommandLineOption previewFlag(QStringLiteral("preview"), previewtexts::previewDescription,
+                                         previewtexts::previewValue);
+    parser.addOption(previewFlag);
+    const QCommandLineOption sizeFlag(QStringLiteral("preview-size"), previewtexts::sizeDescription,
+                                      previewtexts::sizeValue);
+    parser.addOption(sizeFlag);
     parser.addPositionalArgument(clitexts::filesName, clitexts::filesDescription, clitexts::filesSyntax);
 
     if (!parser.parse(arguments)) {
@@ -115,6 +139,15 @@ Commandline::Outcome Commandline::parse(const QStringList &arguments)
     }
     quietRun = parser.isSet(quietFlag);
     strictRun = parser.isSet(strictFlag);
+    preview = parser.value(previewFlag);
+    if (parser.isSet(previewFlag) && preview.isEmpty()) {
+        problem = previewtexts::previewEmpty;
+        return Outcome::BadUsage;
+    }
+    if (parser.isSet(sizeFlag) && !readSize(parser.value(sizeFlag), pictureSize)) {
+        problem = previewtexts::sizeRefused.arg(parser.value(sizeFlag));
+        return Outcome::BadUsage;
+    }
     sources = parser.positionalArguments();
     if (sources.isEmpty()) {
         problem = clitexts::noFiles;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -26,6 +27,9 @@ public:
     QString profileName() const { return profileGiven; }
     bool quiet() const { return quietRun; }
     bool strict() const { return strictRun; }
+    // The picture of --preview, empty for none, and its size in pixels.
+    QString previewFile() const { return preview; }
+    QSize previewSize() const { return pictureSize; }
 
     // Puts the given input values over what the window's fields would hold.
     void applyInputs(Converter &record) const;
@@ -44,4 +48,6 @@ private:
     QString problem;
     bool quietRun = false;
     bool strictRun = false;
+    QString preview;
+    QSize pictureSize{1200, 900};
 };

@@ -60,6 +60,7 @@ inline const QString sizeDescription = QStringLiteral(
 inline const QString sizeValue = QStringLiteral("width>x<height");
 inline const QString sizeRefused = QStringLiteral(
     "--preview-size \"%1\" is refused: give two whole numbers from 320 to 4096, such as 1200x900.");
+inline const QString previewEmpty = QStringLiteral("--preview: give the name of the picture to write.");
 // %1: the picture, %2: the output it shows.
 inline const QString pictureWritten = QStringLiteral("%1: picture of %2");
 inline const QString pictureFailed = QStringLiteral("I can't write the picture %1.");

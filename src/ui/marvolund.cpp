@@ -16,6 +16,7 @@
 #include "ui/droppedsource.h"
 #include "ui/helpwindow.h"
 #include "ui/linkopener.h"
+#include "ui/previewwindow.h"
 #include "ui/windowtexts.h"
 #include "ui_marvolund.h"
 
@@ -148,9 +149,11 @@ void Marvolund::UpdateMsg(int cs, qint64 position, qint64 size)
         break;
     case ProgressCode::CannotWrite:
         ui->textBrowser->append(frontendtexts::cannotCreateFile);
+        conversionEnded();
         break;
     case ProgressCode::SourceUnreadable:
         showUnreadableSource();
+        conversionEnded();
         break;
     case ProgressCode::WaitingForWorkFile:
         // The percentage goes on a calculating line of its own below the notice.
@@ -192,6 +195,7 @@ void Marvolund::on_Switch_Btn_clicked()
 
     ui->Select_Btn->setEnabled(false);
     ui->Switch_Btn->setEnabled(false);
+    ui->preview->setEnabled(false);
     ui->progressBar->setValue(0);
     startProgressLine(windowtexts::calculating);
     // The worker reports "finished" just before its run returns; a click in that gap waits
@@ -232,6 +236,11 @@ void Marvolund::on_settings_clicked()
     auto *settings = new Settings;
     settings->fillProfileList();
     settings->show();
+}
+
+void Marvolund::on_preview_clicked()
+{
+    openPreviewWindow(this, writtenOutput, writtenPlate);
 }
 
 void Marvolund::initConfigFolder()
@@ -332,6 +341,15 @@ void Marvolund::showFinished()
     ui->Select_Btn->setEnabled(true);
     ui->Switch_Btn->setEnabled(true);
     ui->Select_Btn->setFocus(Qt::OtherFocusReason);
+    writtenOutput = converter.outputfile;
+    writtenPlate = QSizeF(converter.job.xwidth.toDouble(), converter.job.ywidth.toDouble());
+    conversionEnded();
+}
+
+// Preview shows the last output written, never one that a running conversion may replace.
+void Marvolund::conversionEnded()
+{
+    ui->preview->setEnabled(!writtenOutput.isEmpty());
 }
 
 // Nothing was converted; another file can be chosen, but this one is not offered again.

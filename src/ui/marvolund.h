@@ -3,6 +3,7 @@
 #include "ui/sourcestamp.h"
 
 #include <QDialog>
+#include <QSizeF>
 #include <QStringList>
 #include <QTextCursor>
 #include <functional>
@@ -50,6 +51,7 @@ private slots:
     void anchorClickedSlot(const QUrl &url);
     void on_Select_Btn_clicked();
     void on_settings_clicked();
+    void on_preview_clicked();
 
 private:
     void initConfigFolder();
@@ -63,9 +65,13 @@ private:
     void showUnreadableSource();
     void showChangedSource();
     void showParagraphs(const QStringList &paragraphs);
+    void conversionEnded();
 
     Ui::Marvolund *ui;
     QTextCursor progressCursor;
     int notmakerbot = 0;
     SourceStamp scannedSource;
+    // The last output this window wrote and the plate it was converted for: what Preview shows.
+    QString writtenOutput;
+    QSizeF writtenPlate;
 };
