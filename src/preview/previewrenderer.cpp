@@ -282,10 +282,11 @@ PreviewResult renderPreview(const PreviewRequest &request, PreviewProgress *prog
             result.layerStarts.push_back(layer.offset);
     }
     result.layersComplete = !merger.layersOverflowed();
+    std::copy(merger.filament(), merger.filament() + 2, result.filament);
 
     LegendFacts facts;
     facts.fileName = QFileInfo(request.file).fileName();
-    std::copy(merger.filament(), merger.filament() + 2, facts.filament);
+    std::copy(result.filament, result.filament + 2, facts.filament);
     facts.grams[0] = header.grams[0];
     facts.grams[1] = header.grams[1];
     facts.layersTotal = request.drawnUpTo >= 0 ? request.layersTotal : int(result.layerStarts.size());

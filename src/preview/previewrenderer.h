@@ -40,6 +40,7 @@ struct PreviewResult
     // Where each layer's first extrusion stands in the file, lowest layer first.
     std::vector<qint64> layerStarts;
     bool layersComplete = true; // false when there were too many to keep
+    double filament[2] = {0, 0}; // millimetres pushed by T0 and T1 in what was drawn
 };
 
 // Reads the converted file of `request` and draws its picture. The file is split into

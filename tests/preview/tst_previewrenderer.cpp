@@ -1,0 +1,247 @@
+#include "testenvironment.h"
+
+#include "preview/previewcolours.h"
+#include "preview/previewlayout.h"
+#include "preview/previewrenderer.h"
+
+#include <QDir>
+
+// The picture of a small known print, drawn at a fixed size, looked at where its parts must be.
+class TestPreviewRenderer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void pixelsAtKnownPoints_data();
+    void pixelsAtKnownPoints();
+    void whatThePrintAddsUp();
+    void stretchesGiveTheSamePicture_data();
+    void stretchesGiveTheSamePicture();
+    void upToALayer();
+    void damagedOrMissing_data();
+    void damagedOrMissing();
+
+private:
+    std::unique_ptr<QTemporaryDir> folder;
+};
+
+namespace {
+
+const QSizeF plate(100, 80);
+const QSize pictureSize(640, 480);
+
+PreviewRequest requestFor(const QString &file, int stretches = 0)
+{
+    PreviewRequest request;
+    request.file = file;
+    request.plate = plate;
+    request.size = pictureSize;
+    request.stretches = stretches;
+    return request;
+}
+
+QByteArray knownPrint()
+{
+    return testenv::readFile(testenv::fixturePath("preview/ZV_known.gcode"));
+}
+
+// The layout the renderer uses for the known print: the plate and the header's extents.
+PreviewLayout knownLayout()
+{
+    return PreviewLayout(pictureSize, plate, QRectF(QPointF(20, -10), QPointF(90, 60)));
+}
+
+// Paths are at least a pixel wide and land on whole pixels; a point's pixel or one beside it.
+bool colourNear(const QImage &picture, QPointF mm, QRgb colour)
+{
+    const QPoint centre = knownLayout().toPicture(mm).toPoint();
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (picture.pixel(centre + QPoint(dx, dy)) == colour)
+                return true;
+    return false;
+}
+
+// The known print's body repeated, so that a file has many stretches to split into.
+QByteArray repeatedBody(const QByteArray &print, int times, const QByteArray &between = QByteArray())
+{
+    const int start = print.indexOf("; Chunk 0");
+    const int end = print.indexOf("M73 P100");
+    const QByteArray body = print.mid(start, end - start);
+    QByteArray out = print.left(start);
+    for (int i = 0; i < times; ++i)
+        out += body + between;
+    return out + print.mid(end);
+}
+
+} // namespace
+
+void TestPreviewRenderer::init()
+{
+    folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder->isValid());
+}
+
+void TestPreviewRenderer::pixelsAtKnownPoints_data()
+{
+    QTest::addColumn<QPointF>("point"); // plate millimetres
+    QTest::addColumn<QRgb>("colour");
+    QTest::addColumn<bool>("there");
+
+    const QRgb t0 = previewcolours::tool[0];
+    const QRgb t1 = previewcolours::tool[1];
+    QTest::newRow("far plate corner") << QPointF(100, 80) << previewcolours::outline << true;
+    QTest::newRow("origin corner marked") << QPointF(0, 0) << previewcolours::origin << true;
+    QTest::newRow("grid line at 50 mm") << QPointF(50, 70) << previewcolours::grid << true;
+    QTest::newRow("between grid lines") << QPointF(55, 75) << previewcolours::plate << true;
+    QTest::newRow("beside the plate") << QPointF(-2, 40) << previewcolours::background << true;
+    QTest::newRow("priming line of T0") << QPointF(50, 5) << t0 << true;
+    QTest::newRow("T0 segment") << QPointF(45, 30) << t0 << true;
+    QTest::newRow("T1 segment") << QPointF(45, 40) << t1 << true;
+    QTest::newRow("T1 move on the plate") << QPointF(72, 20) << t1 << true;
+    QTest::newRow("same move beyond the plate") << QPointF(88, -20.0 / 3) << previewcolours::offPlate << true;
+    QTest::newRow("beyond the plate not in T1") << QPointF(88, -20.0 / 3) << t1 << false;
+    QTest::newRow("T0 after the second tool change") << QPointF(40, 55) << t0 << true;
+    QTest::newRow("travel move not drawn in T0") << QPointF(55, 17.5) << t0 << false;
+    QTest::newRow("travel move not drawn in T1") << QPointF(55, 17.5) << t1 << false;
+    QTest::newRow("travel after a retract not drawn") << QPointF(45, 35) << t0 << false;
+}
+
+void TestPreviewRenderer::pixelsAtKnownPoints()
+{
+    QFETCH(QPointF, point);
+    QFETCH(QRgb, colour);
+    QFETCH(bool, there);
+
+    const PreviewResult result = renderPreview(requestFor(testenv::fixturePath("preview/ZV_known.gcode")));
+
+    QCOMPARE(int(result.error), int(PreviewError::None));
+    QCOMPARE(result.picture.size(), pictureSize);
+    QCOMPARE(colourNear(result.picture, point, colour), there);
+}
+
+void TestPreviewRenderer::whatThePrintAddsUp()
+{
+    const QString file = testenv::fixturePath("preview/ZV_known.gcode");
+    const PreviewResult result = renderPreview(requestFor(file));
+
+    // The priming line is no layer; each height the body first extrudes at is one.
+    const QByteArray print = knownPrint();
+    QCOMPARE(result.layerStarts, (std::vector<qint64>{print.indexOf("G1 X60.000 Y30.000 Z0.200"),
+                                                      print.indexOf("G1 X30.000 Y40.000 Z0.400 F1500"),
+                                                      print.indexOf("G1 X40.000 Y50.000 Z0.600 F1500")}));
+    // Priming 6, the first layer 1 and a restart of 0.5 before the last move's 0.5.
+    QCOMPARE(result.filament[0], 8.0);
+    QCOMPARE(result.filament[1], 2.5);
+    // To scale: the plate's sides keep their ratio.
+    const PreviewLayout layout = knownLayout();
+    const QPointF corner = layout.toPicture(QPointF(0, 0));
+    const QPointF far = layout.toPicture(QPointF(100, 80));
+    QCOMPARE(qRound((far.x() - corner.x()) / (corner.y() - far.y()) * 100), 125);
+}
+
+// Read in stretches that start without knowing the state before them, then laid over in file
+// order: the picture and the layers are those of one sequential reading.
+void TestPreviewRenderer::stretchesGiveTheSamePicture_data()
+{
+    QTest::addColumn<QByteArray>("print");
+
+    const QByteArray print = knownPrint();
+    QTest::newRow("known print") << print;
+    QTest::newRow("many layers") << repeatedBody(print, 40);
+    QByteArray relative = repeatedBody(print, 10, "M83\nG1 X10.000 Y70.000 E0.5\nG1 X20 Y75 E0.5\nM82\n");
+    QTest::newRow("relative extrusion between layers") << relative;
+    QTest::newRow("relative extrusion to the end")
+        << repeatedBody(print, 10, "G1 X50 Y70 E9\n").replace("; Chunk 2\n", "M83\n; Chunk 2\n");
+    QTest::newRow("stretches with no move at all")
+        << repeatedBody(print, 6, QByteArray(";\n").repeated(6000));
+    QTest::newRow("a tool kept over many stretches")
+        << repeatedBody(print, 8, QByteArray("G1 X50.000 Y70.000 F9000\n").repeated(100));
+    QTest::newRow("carriage returns") << QByteArray(repeatedBody(print, 12)).replace("\n", "\r\n");
+}
+
+void TestPreviewRenderer::stretchesGiveTheSamePicture()
+{
+    QFETCH(QByteArray, print);
+    const QString file = folder->path() + "/ZV_print.gcode";
+    QVERIFY(testenv::writeFile(file, print));
+
+    const PreviewResult whole = renderPreview(requestFor(file, 1));
+    QCOMPARE(int(whole.error), int(PreviewError::None));
+    for (int stretches : {2, 3, 5, 8, 13}) {
+        const PreviewResult split = renderPreview(requestFor(file, stretches));
+        QCOMPARE(int(split.error), int(PreviewError::None));
+        QVERIFY2(split.picture == whole.picture, qPrintable(QString::number(stretches)));
+        QCOMPARE(split.layerStarts, whole.layerStarts);
+        QCOMPARE(split.filament[0], whole.filament[0]);
+        QCOMPARE(split.filament[1], whole.filament[1]);
+    }
+}
+
+void TestPreviewRenderer::upToALayer()
+{
+    const QString file = testenv::fixturePath("preview/ZV_known.gcode");
+    const PreviewResult whole = renderPreview(requestFor(file));
+    QCOMPARE(whole.layerStarts.size(), size_t(3));
+
+    PreviewRequest request = requestFor(file);
+    request.drawnUpTo = whole.layerStarts[1];
+    request.layersShown = 1;
+    request.layersTotal = 3;
+    const PreviewResult first = renderPreview(request);
+
+    QCOMPARE(int(first.error), int(PreviewError::None));
+    QVERIFY(colourNear(first.picture, QPointF(45, 30), previewcolours::tool[0]));
+    QVERIFY(!colourNear(first.picture, QPointF(45, 40), previewcolours::tool[1]));
+    QVERIFY(!colourNear(first.picture, QPointF(40, 55), previewcolours::tool[0]));
+}
+
+void TestPreviewRenderer::damagedOrMissing_data()
+{
+    QTest::addColumn<QByteArray>("content"); // empty: no file; "/": a folder of that name
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("message");
+
+    const QByteArray print = knownPrint();
+    QTest::newRow("missing") << QByteArray() << int(PreviewError::Missing)
+                             << "I can't find the converted file ZV_print.gcode any more. Please convert the "
+                                "source again to see it.";
+    const QString notConverted = "The file ZV_print.gcode is not a file that I converted (its header has no "
+                                 "model extents), so I can't show it.";
+    QTest::newRow("a folder") << QByteArray("/") << int(PreviewError::Unreadable)
+                              << "I can't read the converted file ZV_print.gcode.";
+    QTest::newRow("a source, not an output")
+        << testenv::readFile(testenv::fixturePath("ui/twotone.gcode")) << int(PreviewError::NotConverted)
+        << notConverted;
+    QTest::newRow("no extents") << QByteArray(print).replace("M2007", "M2008") << int(PreviewError::NotConverted)
+                                << notConverted;
+    QTest::newRow("no model start") << QByteArray(print).replace("; Starting model codes", ";")
+                                    << int(PreviewError::NotConverted) << notConverted;
+    QTest::newRow("cut short") << print.left(print.indexOf("; Chunk 2")) << int(PreviewError::Incomplete)
+                               << "The file ZV_print.gcode ends before its model does, so it is damaged. "
+                                  "Please convert the source again.";
+    QTest::newRow("binary noise") << QByteArray(4000, '\xff') << int(PreviewError::NotConverted) << notConverted;
+}
+
+void TestPreviewRenderer::damagedOrMissing()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, error);
+    QFETCH(QString, message);
+    const QString file = folder->path() + "/ZV_print.gcode";
+    if (content == "/")
+        QVERIFY(QDir().mkdir(file));
+    else if (!content.isEmpty())
+        QVERIFY(testenv::writeFile(file, content));
+
+    const PreviewResult result = renderPreview(requestFor(file));
+
+    QCOMPARE(int(result.error), error);
+    QVERIFY(result.picture.isNull());
+    QCOMPARE(previewMessage(result.error, "ZV_print.gcode"), message);
+}
+
+ZV_TEST_MAIN(TestPreviewRenderer)
+#include "tst_previewrenderer.moc"
