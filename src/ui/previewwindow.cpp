@@ -16,7 +16,6 @@ PreviewWindow::PreviewWindow(QWidget *owner, const QString &file, QSizeF plate)
     , file(file)
     , plate(plate)
     , picture(new QLabel(this))
-    , message(new QLabel(this))
     , layerText(new QLabel(this))
     , layers(new QSlider(Qt::Horizontal, this))
     , progress(new QProgressBar(this))
@@ -31,24 +30,27 @@ PreviewWindow::PreviewWindow(QWidget *owner, const QString &file, QSizeF plate)
     picture->setObjectName(QStringLiteral("picture"));
     picture->setAlignment(Qt::AlignCenter);
     picture->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    message->setObjectName(QStringLiteral("message"));
-    message->setWordWrap(true);
-    message->setAlignment(Qt::AlignCenter);
+    // What is said instead of a picture stands where the picture would.
+    picture->setWordWrap(true);
     layers->setObjectName(QStringLiteral("layers"));
     layers->setEnabled(false);
     layerText->setObjectName(QStringLiteral("layerText"));
     progress->setObjectName(QStringLiteral("progress"));
     progress->setRange(0, 1000);
     progress->setTextVisible(false);
+    progress->setFixedWidth(160);
+    // The bar comes and goes without moving the picture, which would make it again.
+    QSizePolicy keepRoom = progress->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    progress->setSizePolicy(keepRoom);
 
-    auto *sliderRow = new QHBoxLayout;
-    sliderRow->addWidget(layerText);
-    sliderRow->addWidget(layers, 1);
+    auto *bottomRow = new QHBoxLayout;
+    bottomRow->addWidget(layerText);
+    bottomRow->addWidget(layers, 1);
+    bottomRow->addWidget(progress);
     auto *column = new QVBoxLayout(this);
     column->addWidget(picture, 1);
-    column->addWidget(message);
-    column->addLayout(sliderRow);
-    column->addWidget(progress);
+    column->addLayout(bottomRow);
 
     settle.setSingleShot(true);
     settle.setInterval(120);
@@ -90,8 +92,8 @@ void PreviewWindow::requestPicture()
         request.layersShown = shown;
         request.layersTotal = int(layerStarts.size());
     }
-    message->setText(!picture->pixmap(Qt::ReturnByValue).isNull() ? QString()
-                                        : previewtexts::reading.arg(QFileInfo(file).fileName()));
+    if (picture->pixmap(Qt::ReturnByValue).isNull())
+        picture->setText(previewtexts::reading.arg(QFileInfo(file).fileName()));
     progress->setValue(0);
     progress->show();
     progressTimer.start();
@@ -102,13 +104,13 @@ void PreviewWindow::showResult(const PreviewResult &result)
 {
     progressTimer.stop();
     progress->hide();
+    if (result.error == PreviewError::Cancelled)
+        return;
     if (result.error != PreviewError::None) {
-        picture->clear();
         layers->setEnabled(false);
-        message->setText(previewMessage(result.error, QFileInfo(file).fileName()));
+        picture->setText(previewMessage(result.error, QFileInfo(file).fileName()));
         return;
     }
-    message->clear();
     QPixmap pixmap = QPixmap::fromImage(result.picture);
     pixmap.setDevicePixelRatio(devicePixelRatioF());
     picture->setPixmap(pixmap);

@@ -34,7 +34,6 @@ private:
     QString file;
     QSizeF plate;
     QLabel *picture;
-    QLabel *message;
     QLabel *layerText;
     QSlider *layers;
     QProgressBar *progress;

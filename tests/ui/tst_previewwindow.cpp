@@ -1,0 +1,148 @@
+#include "core/mythread.h"
+#include "preview/previewrenderer.h"
+#include "testenvironment.h"
+#include "ui/marvolund.h"
+#include "ui/previewwindow.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSlider>
+#include <memory>
+
+// The Preview link and its window, after a conversion through the real worker, as the user
+// sees them: the picture, the layer slider, and what is said when the output is gone or damaged.
+class TestPreviewWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void linkLooksLikeItsNeighbours();
+    void showsTheOutputWritten();
+    void damagedOrMissingOutput_data();
+    void damagedOrMissingOutput();
+
+private:
+    QPushButton *button(const char *name) const { return window->findChild<QPushButton *>(name); }
+    void convertTwotone();
+    PreviewWindow *openPreview();
+
+    std::unique_ptr<QTemporaryDir> home;
+    QString prints;
+    std::unique_ptr<Marvolund> window;
+};
+
+void TestPreviewWindow::init()
+{
+    home = std::make_unique<QTemporaryDir>();
+    QVERIFY(home->isValid());
+    testenv::windowHome(*home);
+    prints = home->path() + "/prints/";
+    QVERIFY(QFile::copy(testenv::fixturePath("ui/twotone.gcode"), prints + "twotone.gcode"));
+    window = std::make_unique<Marvolund>();
+    window->show();
+}
+
+void TestPreviewWindow::cleanup()
+{
+    mythread.wait();
+    window.reset();
+    Marvolund::setFileChooser(nullptr);
+}
+
+// Select, then Switch; done when the pane's last line names the output.
+void TestPreviewWindow::convertTwotone()
+{
+    const QString source = prints + "twotone.gcode";
+    Marvolund::setFileChooser([source](QWidget *, const QString &, const QString &, const QString &) {
+        return source;
+    });
+    button("Select_Btn")->click();
+    QVERIFY(!button("preview")->isEnabled());
+    button("Switch_Btn")->click();
+    QVERIFY(!button("preview")->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(button("Switch_Btn")->text(), QString("reSwitch"), 20000);
+}
+
+PreviewWindow *TestPreviewWindow::openPreview()
+{
+    button("preview")->click();
+    return window->findChild<PreviewWindow *>();
+}
+
+void TestPreviewWindow::linkLooksLikeItsNeighbours()
+{
+    QPushButton *preview = button("preview");
+    QPushButton *settings = button("settings");
+    QCOMPARE(preview->text(), QString("Preview"));
+    QCOMPARE(preview->font(), settings->font());
+    QCOMPARE(preview->styleSheet(), settings->styleSheet());
+    QCOMPARE(preview->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(preview->geometry().right() + 1, settings->geometry().left());
+    QVERIFY(!preview->isEnabled());
+}
+
+void TestPreviewWindow::showsTheOutputWritten()
+{
+    convertTwotone();
+    QVERIFY(button("preview")->isEnabled());
+
+    PreviewWindow *preview = openPreview();
+    QVERIFY(preview);
+    auto *picture = preview->findChild<QLabel *>("picture");
+    auto *layers = preview->findChild<QSlider *>("layers");
+    QTRY_VERIFY_WITH_TIMEOUT(!picture->pixmap(Qt::ReturnByValue).isNull(), 20000);
+    QCOMPARE(picture->pixmap(Qt::ReturnByValue).size(), picture->size() * preview->devicePixelRatioF());
+    QCOMPARE(picture->text(), QString());
+    QVERIFY(!preview->findChild<QProgressBar *>("progress")->isVisible());
+    // The fixture extrudes at three heights.
+    QVERIFY(layers->isEnabled());
+    QCOMPARE(layers->maximum(), 3);
+    QCOMPARE(layers->value(), 3);
+
+    const qint64 whole = picture->pixmap(Qt::ReturnByValue).cacheKey();
+    layers->setValue(1);
+    QCOMPARE(preview->findChild<QLabel *>("layerText")->text(), QString("Up to layer 1 of 3"));
+    QTRY_VERIFY_WITH_TIMEOUT(picture->pixmap(Qt::ReturnByValue).cacheKey() != whole, 20000);
+    QVERIFY(picture->pixmap(Qt::ReturnByValue).toImage() != QImage());
+}
+
+void TestPreviewWindow::damagedOrMissingOutput_data()
+{
+    QTest::addColumn<bool>("remove");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("removed") << true
+                             << "I can't find the converted file ZV_twotone.gcode any more. Please convert "
+                                "the source again to see it.";
+    QTest::newRow("cut short") << false
+                               << "The file ZV_twotone.gcode ends before its model does, so it is damaged. "
+                                  "Please convert the source again.";
+}
+
+void TestPreviewWindow::damagedOrMissingOutput()
+{
+    QFETCH(bool, remove);
+    QFETCH(QString, message);
+    convertTwotone();
+    const QString output = prints + "ZV_twotone.gcode";
+    if (remove) {
+        QVERIFY(QFile::remove(output));
+    } else {
+        const QByteArray written = testenv::readFile(output);
+        QVERIFY(testenv::writeFile(output, written.left(written.indexOf("; Chunk 2"))));
+    }
+
+    PreviewWindow *preview = openPreview();
+    QVERIFY(preview);
+    QTRY_COMPARE_WITH_TIMEOUT(preview->findChild<QLabel *>("picture")->text(), message, 20000);
+    QVERIFY(preview->findChild<QLabel *>("picture")->pixmap(Qt::ReturnByValue).isNull());
+    QVERIFY(!preview->findChild<QSlider *>("layers")->isEnabled());
+}
+
+ZV_TEST_MAIN(TestPreviewWindow)
+#include "tst_previewwindow.moc"
