@@ -39,27 +39,13 @@ private:
 
 namespace {
 
-struct CliRun
-{
-    int exitCode = -1; // -1: it did not start, crashed or did not end
-    QString errors;
-};
+using CliRun = testenv::ProgramRun;
 
 // `locale`: the run's LC_ALL, or the environment's own when empty.
 CliRun runCli(const QStringList &arguments, const QString &locale = QString())
 {
-    QProcess process;
-    if (!locale.isEmpty()) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("LC_ALL"), locale);
-        process.setProcessEnvironment(environment);
-    }
-    process.start(QStringLiteral(ZV_CLI), arguments);
-    CliRun run;
-    if (process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit)
-        run.exitCode = process.exitCode();
-    run.errors = QString::fromLocal8Bit(process.readAllStandardError());
-    return run;
+    const QStringList environment = locale.isEmpty() ? QStringList() : QStringList{"LC_ALL=" + locale};
+    return testenv::runProgram(QStringLiteral(ZV_CLI), arguments, environment);
 }
 
 // The conversion writes its own date and time; everything else is compared byte for byte.

@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QImage>
-#include <QProcess>
 
 // zelvatrin-cli --preview, run as a user runs it: the picture of each converted file.
 class TestCliPreview : public QObject
@@ -28,21 +27,11 @@ private:
 
 namespace {
 
-struct CliRun
-{
-    int exitCode = -1;
-    QString errors;
-};
+using CliRun = testenv::ProgramRun;
 
 CliRun runCli(const QStringList &arguments)
 {
-    QProcess process;
-    process.start(QStringLiteral(ZV_CLI), arguments);
-    CliRun run;
-    if (process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit)
-        run.exitCode = process.exitCode();
-    run.errors = QString::fromLocal8Bit(process.readAllStandardError());
-    return run;
+    return testenv::runProgram(QStringLiteral(ZV_CLI), arguments);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 namespace testenv {
 
@@ -81,6 +82,23 @@ void prepareProcess()
     // A home of our own for the whole process; tests that need a fresh one call useHome again.
     static QTemporaryDir home;
     useHome(home.path());
+}
+
+ProgramRun runProgram(const QString &program, const QStringList &arguments, const QStringList &environment)
+{
+    QProcess process;
+    if (!environment.isEmpty()) {
+        QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+        for (const QString &variable : environment)
+            variables.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
+        process.setProcessEnvironment(variables);
+    }
+    process.start(program, arguments);
+    ProgramRun run;
+    if (process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit)
+        run.exitCode = process.exitCode();
+    run.errors = QString::fromLocal8Bit(process.readAllStandardError());
+    return run;
 }
 
 } // namespace testenv

@@ -31,6 +31,17 @@ void addConvertedExportRows();
 
 void prepareProcess();
 
+// A program run to its end as a user runs it, with `environment` ("NAME=value") over the
+// process's own: its exit code (-1 when it did not start, crashed or did not end) and what it
+// said on standard error.
+struct ProgramRun
+{
+    int exitCode = -1;
+    QString errors;
+};
+ProgramRun runProgram(const QString &program, const QStringList &arguments,
+                      const QStringList &environment = QStringList());
+
 } // namespace testenv
 
 #define ZV_TEST_MAIN(TestObject)                                  \

@@ -108,7 +108,12 @@ void TestPreviewWindow::showsTheOutputWritten()
     layers->setValue(1);
     QCOMPARE(preview->findChild<QLabel *>("layerText")->text(), QString("Up to layer 1 of 3"));
     QTRY_VERIFY_WITH_TIMEOUT(picture->pixmap(Qt::ReturnByValue).cacheKey() != whole, 20000);
-    QVERIFY(picture->pixmap(Qt::ReturnByValue).toImage() != QImage());
+
+    // A second conversion replaces the output: no preview of it until it is written.
+    button("Switch_Btn")->click();
+    QVERIFY(!button("preview")->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(button("Select_Btn")->isEnabled(), 20000);
+    QVERIFY(button("preview")->isEnabled());
 }
 
 void TestPreviewWindow::damagedOrMissingOutput_data()
