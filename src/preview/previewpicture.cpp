@@ -89,7 +89,9 @@ void drawLegend(QPainter &painter, const PreviewLayout &layout, const LegendFact
     const QString nozzles[2] = {previewtexts::rightNozzle, previewtexts::leftNozzle};
     for (int tool = 0; tool < 2; ++tool) {
         swatchLine(previewcolours::tool[tool], nozzles[tool]);
-        line(previewtexts::filament.arg(QString::number(facts.filament[tool] / 1000, 'f', 2)),
+        const double pushed = facts.filament[tool];
+        line(pushed < 1000 ? previewtexts::filamentMm.arg(millimetres(pushed))
+                           : previewtexts::filamentM.arg(QString::number(pushed / 1000, 'f', 2)),
              swatch + swatch / 2);
         if (!facts.grams[tool].isEmpty())
             line(previewtexts::grams.arg(facts.grams[tool]), swatch + swatch / 2);

@@ -37,8 +37,9 @@ inline const QString plate = QStringLiteral("Plate %1 x %2 mm");
 inline const QString grid = QStringLiteral("Grid %1 mm");
 inline const QString rightNozzle = QStringLiteral("T0, right nozzle");
 inline const QString leftNozzle = QStringLiteral("T1, left nozzle");
-// %1: metres of filament pushed.
-inline const QString filament = QStringLiteral("%1 m of filament");
+// %1: filament pushed, in millimetres below a metre, else in metres.
+inline const QString filamentMm = QStringLiteral("%1 mm of filament");
+inline const QString filamentM = QStringLiteral("%1 m of filament");
 // %1: the slicer's weight.
 inline const QString grams = QStringLiteral("%1 g by the slicer");
 inline const QString offPlate = QStringLiteral("Outside the plate");

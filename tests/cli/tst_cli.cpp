@@ -1,7 +1,6 @@
 #include "testenvironment.h"
 
 #include <QDir>
-#include <QProcess>
 #include <memory>
 
 // The command-line program, run as a user runs it: fresh documents folder, files of our own.
