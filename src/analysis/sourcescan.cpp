@@ -212,9 +212,8 @@ LineOutcome readHead(QFile &file, ScanState &state)
     return LineOutcome::Read;
 }
 
-ScanVerdict verdictOf(LineOutcome outcome, ScanState &state)
+ScanVerdict verdictOf(LineOutcome outcome, const ScanState &state, bool modelStarts)
 {
-    const bool modelStarts = findModelStart(state);
     const bool fromMakerBot = outcome == LineOutcome::ChunkTwo
                               || (outcome == LineOutcome::Read && state.sawChunk);
     if (!fromMakerBot)
@@ -253,7 +252,8 @@ ScanReport scanSourceFile(Converter &record)
     const LineOutcome outcome = readHead(file, state);
     file.close();
 
-    report.verdict = verdictOf(outcome, state);
+    const bool modelStarts = findModelStart(state);
+    report.verdict = verdictOf(outcome, state, modelStarts);
     if (report.verdict == ScanVerdict::Foreign) {
         report.paragraphs << scantexts::notFromMakerBot << scantexts::rampSuite;
         return report;

@@ -10,6 +10,7 @@ set(ZELVATRIN_THREAD_TESTS
     tst_hostileinput
     tst_marvolund
     tst_outputframe
+    tst_printchecks
     tst_progress
     tst_settingsduringconversion
     tst_twoinstances
