@@ -8,10 +8,16 @@
 
 namespace {
 
+// Tenths of a millimetre; an end just short of 0 that rounds to it reads as 0.0, not -0.0.
+QString millimetres(float value)
+{
+    const QString text = QString::number(value, 'f', 1);
+    return text == QLatin1String("-0.0") ? text.mid(1) : text;
+}
+
 QString axisReach(const QString &axis, const PlateReach::Axis &reach)
 {
-    return frontendtexts::plateAxisReach.arg(axis, QString::number(reach.from, 'f', 1),
-                                             QString::number(reach.to, 'f', 1));
+    return frontendtexts::plateAxisReach.arg(axis, millimetres(reach.from), millimetres(reach.to));
 }
 
 // The output is written all the same: some printers travel beyond their nominal plate.
