@@ -34,8 +34,9 @@ inline const QString profileDescription = QStringLiteral(
 inline const QString strictDescription = QStringLiteral(
     "Exit with status 3 when every file was converted but any with a warning (part of the print "
     "beyond the plate, a nozzle that extrudes left at 0 degrees, a file that ends early).");
-inline const QString quietDescription =
-    QStringLiteral("Report only the files that were not converted and why.");
+inline const QString quietDescription = QStringLiteral(
+    "Report only the files that were not converted and why, and the converted files that come "
+    "with a warning.");
 
 inline const QString degrees = QStringLiteral("degrees");
 inline const QString millimetres = QStringLiteral("mm");
