@@ -9,8 +9,9 @@ class GcodeWriter;
 // so the conversion and its threads need nothing global.
 struct ConversionInputs
 {
-    // The output's frame, from the job's texts.
-    void writeHeader(GcodeWriter &out) const;
+    // The output's frame, from the job's texts. The header's lines down to the two extent
+    // placeholders go to `front`, which is filled once the body is done; the rest to `out`.
+    void writeHeader(GcodeWriter &front, GcodeWriter &out) const;
     void primeT0(GcodeWriter &out) const;
     void primeT1(GcodeWriter &out) const;
 

@@ -6,19 +6,25 @@
 #include "core/firstpass.h"
 #include "core/gcodetexts.h"
 #include "core/gcodewriter.h"
+#include "core/jobnumbers.h"
+#include "core/likelyextent.h"
 #include "core/modelextent.h"
 #include "core/progresscodes.h"
 #include "core/progressstep.h"
+#include "core/onepassoutput.h"
 #include "core/samefile.h"
 #include "core/secondpass.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QLockFile>
-#include <QSaveFile>
 
 namespace {
 
-// Empty when there is no configuration folder: then the work file cannot be created.
+constexpr int frontBlockSize = 4096;
+
+// Where earlier versions kept the whole program between two passes; its lock still keeps jobs
+// one at a time. Empty when there is no configuration folder.
 QString workFilePath()
 {
     const QString folder = configFolderPath();
@@ -32,9 +38,9 @@ QString outputPathFor(const QString &source)
     return source.left(nameStart) + QLatin1String(gcodetext::outputPrefix) + source.mid(nameStart);
 }
 
-// One job at a time uses the work file, whichever program instance runs it: a lock held by
-// a live process makes this job say that it waits, then wait. A lock that cannot be made at
-// all (no configuration folder) is left to the work file's own open to report.
+// One job at a time, whichever program instance runs it: a lock held by a live process makes
+// this job say that it waits, then wait. A lock that cannot be made at all (no configuration
+// folder) keeps no job waiting.
 void waitForWorkFile(QLockFile &lock, ConversionProgress &progress)
 {
     lock.setStaleLockTime(0); // a long conversion is not stale; the lock of a dead process is
@@ -56,44 +62,55 @@ void ConversionJob::run(quint8 &accelstate)
 {
     const QString workPath = workFilePath();
     QFile source(inputs.inputfile);
-    // The work file as its own source would be truncated before it is read.
+    // An older version's work file as the source: it may be written while it is read.
     if (inputs.inputfile.isEmpty() || isSameFile(inputs.inputfile, workPath)
         || !source.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         progress.report(ProgressCode::SourceUnreadable);
         return;
     }
 
-    progress.writingTo(workPath);
-    // Held until the second pass has read the work file.
     QLockFile workLock(workPath + QLatin1String(gcodetext::workLockSuffix));
     if (!workPath.isEmpty())
         waitForWorkFile(workLock, progress);
-    QFile work(workPath);
-    if (!work.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+    const QString outputPath = outputPathFor(inputs.inputfile);
+    progress.writingTo(outputPath);
+    OnePassOutput output(outputPath);
+    if (!output.create()) {
         progress.report(ProgressCode::CannotWrite);
         return;
     }
+    const JobNumbers numbers(inputs);
+    const ModelExtent likely = likelyExtent(source, numbers.halfWidth, numbers.halfDepth);
     const qint64 sourceSize = source.size();
     progress.passStarted(sourceSize);
 
+    QByteArray front;
+    QBuffer frontBuffer(&front);
+    frontBuffer.open(QIODevice::WriteOnly);
     ModelExtent extent;
     ConversionResult result;
     FirstPass::Outcome outcome;
     {
-        GcodeWriter out(work);
+        GcodeWriter frontOut(frontBuffer, frontBlockSize);
+        GcodeWriter out(output);
         ProgressStep step(progress, sourceSize);
-        FirstPass pass(inputs, accelstate, out, step);
+        FirstPass pass(inputs, accelstate, frontOut, out, step);
+        // The front's room, from the extent of what is translated so far and of the samples.
+        output.sizeFrontWith([&] {
+            frontOut.flush();
+            ModelExtent guess = pass.extent();
+            widen(guess, likely);
+            return qint64(SecondPass(guess).filled(std::string_view(front.constData(), size_t(front.size()))).size());
+        });
         BlockLineReader reader(source);
         outcome = pass.run(reader);
-        if (outcome == FirstPass::Outcome::Complete && !out.flush())
+        if (outcome == FirstPass::Outcome::Complete && !(frontOut.flush() && out.flush()))
             outcome = FirstPass::Outcome::WriteFailed;
+        output.sizeFrontWith(nullptr);
         extent = pass.extent();
         result.sourceEndedEarly = pass.sourceEndedEarly();
         result.extent = extent;
     }
-    work.close(); // reports a failed close through error()
-    if (outcome == FirstPass::Outcome::Complete && work.error() != QFileDevice::NoError)
-        outcome = FirstPass::Outcome::WriteFailed;
     source.close();
     if (outcome == FirstPass::Outcome::ReadFailed) {
         progress.report(ProgressCode::SourceUnreadable);
@@ -106,29 +123,8 @@ void ConversionJob::run(quint8 &accelstate)
     progress.passDone();
     progress.report(ProgressCode::SecondPass);
 
-    QFile workIn(workPath);
-    if (!workIn.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        progress.report(ProgressCode::CannotWrite);
-        return;
-    }
-    const QString outputPath = outputPathFor(inputs.inputfile);
-    progress.writingTo(outputPath);
-    // Committed only when complete, so a failed pass leaves an earlier output untouched.
-    QSaveFile output(outputPath);
-    if (!output.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        progress.report(ProgressCode::CannotWrite);
-        return;
-    }
-    progress.passStarted(workIn.size());
-
-    bool copied;
-    {
-        GcodeWriter out(output);
-        BlockLineReader reader(workIn);
-        copied = SecondPass(extent).copy(reader, out) && out.flush();
-    }
-    workIn.close();
-    if (!copied || !output.commit()) {
+    progress.passStarted(output.writtenSize());
+    if (!output.finish(std::string_view(front.constData(), size_t(front.size())), extent)) {
         progress.report(ProgressCode::CannotWrite);
         return;
     }

@@ -13,8 +13,10 @@ constexpr float endLiftHeight = 5;
 constexpr int heightDecimals = 3;
 } // namespace
 
-FirstPass::FirstPass(const ConversionInputs &job, quint8 &accelstate, GcodeWriter &out, ProgressStep &progress)
+FirstPass::FirstPass(const ConversionInputs &job, quint8 &accelstate, GcodeWriter &front, GcodeWriter &out,
+                     ProgressStep &progress)
     : job(job)
+    , front(front)
     , out(out)
     , progress(progress)
     , numbers(job)
@@ -80,7 +82,7 @@ bool FirstPass::translate(const ReadAhead::Line &source)
 
 void FirstPass::writeStart()
 {
-    job.writeHeader(out);
+    job.writeHeader(front, out);
     if (heatedForPrinting(job.e0temp))
         job.primeT0(out);
     if (heatedForPrinting(job.e1temp))

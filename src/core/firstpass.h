@@ -13,16 +13,18 @@ struct ConversionInputs;
 class GcodeWriter;
 class ProgressStep;
 
-// The first pass: the source, line by line, into the complete program in the work file:
-// header, Start block and priming before the first line, the translated body up to the
-// slicer's end marker, then the Z lift and the End block.
+// The first pass: the source, line by line, into the complete program: the header's front
+// (down to the extent placeholders) into `front`; the rest of the header, Start block and
+// priming before the first line, the translated body up to the slicer's end marker, then the
+// Z lift and the End block into `out`.
 class FirstPass
 {
 public:
     enum class Outcome { Complete, ReadFailed, WriteFailed };
 
     // Moves `accelstate` on, which carries over from one job to the next.
-    FirstPass(const ConversionInputs &job, quint8 &accelstate, GcodeWriter &out, ProgressStep &progress);
+    FirstPass(const ConversionInputs &job, quint8 &accelstate, GcodeWriter &front, GcodeWriter &out,
+              ProgressStep &progress);
 
     Outcome run(BlockLineReader &source);
     const ModelExtent &extent() const { return body.extent(); }
@@ -36,6 +38,7 @@ private:
     void writeEnding();
 
     const ConversionInputs &job;
+    GcodeWriter &front;
     GcodeWriter &out;
     ProgressStep &progress;
     const JobNumbers numbers;

@@ -17,16 +17,16 @@ void writeTextLine(GcodeWriter &out, std::string_view before, const QString &tex
 
 } // namespace
 
-void ConversionInputs::writeHeader(GcodeWriter &out) const
+void ConversionInputs::writeHeader(GcodeWriter &front, GcodeWriter &out) const
 {
     const QString now = QDateTime::currentDateTime().toString(QLatin1String(gcodetext::conversionTimeFormat));
-    out.writeLine(gcodetext::createdBy);
-    writeTextLine(out, gcodetext::conversionTime, now);
-    writeTextLine(out, gcodetext::printTime, printtime);
-    writeTextLine(out, gcodetext::commentStart, rightextrusion);
-    writeTextLine(out, gcodetext::commentStart, leftextrusion);
-    out.writeLine(gcodetext::minimumPlaceholder);
-    out.writeLine(gcodetext::maximumPlaceholder);
+    front.writeLine(gcodetext::createdBy);
+    writeTextLine(front, gcodetext::conversionTime, now);
+    writeTextLine(front, gcodetext::printTime, printtime);
+    writeTextLine(front, gcodetext::commentStart, rightextrusion);
+    writeTextLine(front, gcodetext::commentStart, leftextrusion);
+    front.writeLine(gcodetext::minimumPlaceholder);
+    front.writeLine(gcodetext::maximumPlaceholder);
     writeTextLine(out, gcodetext::bedWait, bedtemp, gcodetext::bedWaitNote);
     writeTextLine(out, gcodetext::t1Heat, e1temp, gcodetext::t1HeatNote);
     writeTextLine(out, gcodetext::t0Wait, e0temp, gcodetext::extruderWaitNote);

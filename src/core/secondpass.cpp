@@ -6,9 +6,12 @@
 #include "core/gcodeline.h"
 #include "core/modelextent.h"
 
+#include <QBuffer>
+
 namespace {
 
 constexpr int extentDecimals = 3;
+constexpr int smallBlock = 4096;
 
 // A run can be copied as it stands when no line in it starts like a placeholder and no
 // carriage return has to be dropped.
@@ -35,18 +38,46 @@ bool SecondPass::copy(BlockLineReader &work, GcodeWriter &out)
 {
     std::string_view run;
     while (work.nextRun(run)) {
-        if (copiesUnchanged(run)) {
-            out.write(run);
-            if (run.back() != '\n') // the file's last line
-                out.put('\n');
-        } else {
-            while (!run.empty())
-                copyLine(BlockLineReader::takeLine(run), out);
-        }
+        copyRun(run, out);
         if (out.failed())
             return false;
     }
     return !work.failed();
+}
+
+void SecondPass::copyRun(std::string_view run, GcodeWriter &out)
+{
+    if (copiesUnchanged(run)) {
+        out.write(run);
+        if (!run.empty() && run.back() != '\n') // the file's last line
+            out.put('\n');
+        return;
+    }
+    while (!run.empty())
+        copyLine(BlockLineReader::takeLine(run), out);
+}
+
+QByteArray SecondPass::filled(std::string_view run)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    GcodeWriter out(buffer, smallBlock);
+    copyRun(run, out);
+    out.flush();
+    return bytes;
+}
+
+bool SecondPass::mayChange(std::string_view bytes)
+{
+    if (!copiesUnchanged(bytes))
+        return true;
+    const std::string_view stem = gcodetext::placeholderStem;
+    for (size_t cut = 1; cut < stem.size(); ++cut) {
+        if (bytes.size() >= cut && bytes.substr(bytes.size() - cut) == stem.substr(0, cut))
+            return true;
+    }
+    return false;
 }
 
 void SecondPass::copyLine(std::string_view line, GcodeWriter &out)

@@ -1,20 +1,31 @@
 #pragma once
 
+#include <QByteArray>
+
 #include <string_view>
 
 class BlockLineReader;
 class GcodeWriter;
 struct ModelExtent;
 
-// The second pass: the work file into the output, with the two extent placeholders filled.
-// Runs of lines that need no change are copied whole.
+// The filling of the two extent placeholders: lines copied into the output with the
+// placeholders filled and a carriage return before each line end dropped. Runs of lines that
+// need no change are copied whole.
 class SecondPass
 {
 public:
     explicit SecondPass(const ModelExtent &extent);
 
-    // False on a read or a write error.
+    // Everything `work` reads; false on a read or a write error.
     bool copy(BlockLineReader &work, GcodeWriter &out);
+    // One run of whole lines (only the last may lack its line feed, which is added).
+    void copyRun(std::string_view run, GcodeWriter &out);
+    // A run of whole lines as copyRun writes it.
+    QByteArray filled(std::string_view run);
+
+    // Whether copyRun could write these bytes, a piece of whole lines or not, other than they
+    // stand. True also when a piece ends where a placeholder may begin.
+    static bool mayChange(std::string_view bytes);
 
 private:
     void copyLine(std::string_view line, GcodeWriter &out);

@@ -32,24 +32,13 @@ enum Situation {
     SourceIsWorkFile,
     WorkFileThroughLink,
     WorkFileThroughDotDot,
-    WorkFileOnFullDisk,
     WorkFileIsFolder,
-    WorkFileGoneBeforeSecondPass,
-    WorkFileUnreadableInSecondPass,
     OutputIsFolder,
+    OutputReplacedByFolderBeforeEnd,
 };
 
 const QByteArray earlierOutput("earlier output\n");
 const QByteArray earlierWork("earlier work\n");
-
-QByteArray withTimeMasked(QByteArray output)
-{
-    const QByteArray label("; Conversion time: ");
-    const int at = output.indexOf(label);
-    if (at >= 0)
-        output.replace(at + label.size(), int(sizeof "yyyy/MM/dd hh:mm:ss") - 1, "<time>");
-    return output;
-}
 
 // Runs `action` on the worker right after the first pass has ended.
 void betweenPasses(QObject &context, std::function<void()> action)
@@ -78,7 +67,8 @@ void TestConversionJob::emissionOrder_data()
     QTest::newRow("normal job") << int(Normal) << "0 1 7 6 0 7 2" << converted << false;
     QTest::newRow("called on this thread") << int(CalledOnThisThread) << "0 1 7 6 0 7 2" << converted << false;
     QTest::newRow("empty readable source: ending only") << int(EmptySource) << "0 7 6 0 7 2" << endingOnly << false;
-    QTest::newRow("no configuration folder") << int(NoConfigFolder) << "3" << earlierOutput << false;
+    QTest::newRow("no configuration folder: converted all the same") << int(NoConfigFolder) << "0 1 7 6 0 7 2"
+                                                                    << converted << false;
     QTest::newRow("empty source path") << int(EmptyPath) << "4" << earlierOutput << true;
     QTest::newRow("source deleted") << int(MissingSource) << "4" << earlierOutput << true;
     QTest::newRow("source is a folder") << int(SourceIsFolder) << "4" << earlierOutput << true;
@@ -86,13 +76,11 @@ void TestConversionJob::emissionOrder_data()
     QTest::newRow("source is the work file") << int(SourceIsWorkFile) << "4" << earlierOutput << true;
     QTest::newRow("work file through a link") << int(WorkFileThroughLink) << "4" << earlierOutput << true;
     QTest::newRow("work file through ..") << int(WorkFileThroughDotDot) << "4" << earlierOutput << true;
-    QTest::newRow("work file on a full disk") << int(WorkFileOnFullDisk) << "0 1 3" << earlierOutput << false;
-    QTest::newRow("work file cannot be created") << int(WorkFileIsFolder) << "3" << earlierOutput << false;
-    QTest::newRow("work file cannot be reopened") << int(WorkFileGoneBeforeSecondPass) << "0 1 7 6 3" << earlierOutput
-                                                  << false;
-    QTest::newRow("work file fails to read in the second pass")
-        << int(WorkFileUnreadableInSecondPass) << "0 1 7 6 0 3" << earlierOutput << false;
-    QTest::newRow("output cannot be created") << int(OutputIsFolder) << "0 1 7 6 3" << QByteArray() << false;
+    QTest::newRow("an old work file in the way is not needed")
+        << int(WorkFileIsFolder) << "0 1 7 6 0 7 2" << converted << false;
+    QTest::newRow("output cannot be created") << int(OutputIsFolder) << "3" << QByteArray() << false;
+    QTest::newRow("output replaced by a folder before the end")
+        << int(OutputReplacedByFolderBeforeEnd) << "0 1 7 6 0 3" << QByteArray() << false;
 }
 
 void TestConversionJob::emissionOrder()
@@ -142,21 +130,15 @@ void TestConversionJob::emissionOrder()
     case WorkFileThroughDotDot:
         converter.inputfile = box.configFolder() + QStringLiteral("../Zelvatrin/TEMP_GCODE");
         break;
-    case WorkFileOnFullDisk:
-        QVERIFY(QFile::remove(box.workFile()));
-        QVERIFY(QFile::link(QStringLiteral("/dev/full"), box.workFile()));
-        break;
     case WorkFileIsFolder:
         QVERIFY(QFile::remove(box.workFile()));
         QVERIFY(QDir().mkpath(box.workFile()));
         break;
-    case WorkFileGoneBeforeSecondPass:
-        betweenPasses(hook, [&box] { QFile::remove(box.workFile()) && QDir().mkpath(box.workFile()); });
-        break;
-    case WorkFileUnreadableInSecondPass:
-        // Opens, but every read of it fails.
+    case OutputReplacedByFolderBeforeEnd:
+        // A folder that is not empty cannot be replaced by the finished output.
         betweenPasses(hook, [&box] {
-            QFile::remove(box.workFile()) && QFile::link(QStringLiteral("/proc/self/mem"), box.workFile());
+            QFile::remove(box.outputPath()) && QDir().mkpath(box.outputPath())
+                && testenv::writeFile(box.outputPath() + QStringLiteral("/kept"), "kept\n");
         });
         break;
     default:
@@ -165,8 +147,8 @@ void TestConversionJob::emissionOrder()
 
     QCOMPARE(situation == CalledOnThisThread ? box.convertHere() : box.convertOnWorker(), codes);
 
-    QCOMPARE(withTimeMasked(testenv::readFile(box.outputPath())), output);
-    if (situation == OutputIsFolder)
+    QCOMPARE(ConversionSandbox::withTimeMasked(testenv::readFile(box.outputPath())), output);
+    if (situation == OutputIsFolder || situation == OutputReplacedByFolderBeforeEnd)
         QVERIFY(QFileInfo(box.outputPath()).isDir());
     if (workFileKept)
         QCOMPARE(testenv::readFile(box.workFile()), earlierWork);
@@ -175,7 +157,7 @@ void TestConversionJob::emissionOrder()
     if (codes.endsWith(QLatin1String(" 2")))
         QCOMPARE(converter.outputfile, box.outputPath());
     QCOMPARE(testenv::readFile(box.sourcePath()), situation == EmptySource ? QByteArray() : source);
-    // A failed second pass leaves no half-written file beside the source.
+    // A failed job leaves no half-written file beside the source.
     QCOMPARE(QDir(box.home.path() + QStringLiteral("/prints")).entryList(QStringList() << "ZV_job.gcode.*"),
              QStringList());
 }

@@ -148,7 +148,7 @@ void TestOutputFrame::temperatureLines()
 }
 
 // Start and End blocks go out as held: without a final line feed the row of dots continues the
-// Start block's last line, and only the second pass ends the End block's last line.
+// Start block's last line, and the End block's last line is ended in the output.
 void TestOutputFrame::blocksAsHeld()
 {
     ConversionSandbox box;
@@ -162,7 +162,6 @@ void TestOutputFrame::blocksAsHeld()
     QCOMPARE(between(output, "; Start.gcode\n", primingEnd),
              QByteArray("G28\nM117 Gr\xC3\xBC\xC3\x9F" "e; ................................\n"));
     QVERIFY(output.endsWith("M73 P100\nG1 F1200 Z15.400\n; Ending model codes\nM84\n"));
-    QVERIFY(testenv::readFile(box.workFile()).endsWith("; Ending model codes\nM84"));
 }
 
 void TestOutputFrame::extentWithoutMoves()

@@ -22,7 +22,7 @@ private slots:
     void init();
     void cleanup();
 
-    void workFileDiskFull();
+    void outputDiskFull_data();
     void outputDiskFull();
     void sourceFolderRefusesNewFiles();
     void configFolderGone();
@@ -116,32 +116,32 @@ void TestFileFaults::verifyNothingLost()
              QStringList({"twotone.gcode", "ZV_twotone.gcode"}));
 }
 
-void TestFileFaults::workFileDiskFull()
+void TestFileFaults::outputDiskFull_data()
 {
-    startWindow();
-    QVERIFY(QFile::link("/dev/full", home->workFile()));
-    switchAndWaitForNotice(cannotCreate);
-    verifyNothingLost();
+    QTest::addColumn<qint64>("missing");
+
+    QTest::newRow("no room at all") << qint64(-1);
+    QTest::newRow("room for all but the last byte") << qint64(1);
 }
 
 void TestFileFaults::outputDiskFull()
 {
-    // A first run in another folder tells the sizes: the output is longer than the work file
-    // by its filled extent lines, so a limit of the work file's size fails the second pass only.
+    QFETCH(qint64, missing);
+
+    // A first run in another folder tells the output's size.
     const QString trial = home->dir.path() + "/trial/";
     QVERIFY(QDir().mkpath(trial));
     QVERIFY(QFile::copy(source, trial + "twotone.gcode"));
     QCOMPARE(runCli({trial + "twotone.gcode"}).exitCode, 0);
-    const qint64 workSize = QFileInfo(home->workFile()).size();
-    QVERIFY(QFileInfo(trial + "ZV_twotone.gcode").size() > workSize);
+    const qint64 outputSize = QFileInfo(trial + "ZV_twotone.gcode").size();
+    QVERIFY(outputSize > 0);
 
-    SizeLimitedProcess cli{rlim_t(workSize)};
+    SizeLimitedProcess cli{rlim_t(missing < 0 ? 0 : outputSize - missing)};
     cli.start(ZV_CLI, {source});
     const Run run = finish(cli);
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains(cannotCreate.toUtf8()), run.err);
     QVERIFY2(run.err.contains(QFile::encodeName(source) + ": not converted"), run.err);
-    QCOMPARE(QFileInfo(home->workFile()).size(), workSize); // the first pass went through
     verifyNothingLost();
 }
 
@@ -158,16 +158,19 @@ void TestFileFaults::sourceFolderRefusesNewFiles()
     startWindow();
     converter.inputfile = throughRefusingFolder;
     switchAndWaitForNotice(cannotCreate);
-    QVERIFY(paneOf(*window).contains("Creating ........\n" + cannotCreate));
+    // Told before any work is done.
+    QVERIFY(!paneOf(*window).contains("Creating"));
     verifyNothingLost();
 }
 
 void TestFileFaults::configFolderGone()
 {
+    // The conversion keeps nothing there: it goes through, and the folder is not made again.
     startWindow();
     QVERIFY(QDir(home->config).removeRecursively());
-    switchAndWaitForNotice(cannotCreate);
-    verifyNothingLost();
+    switchAndWaitForNotice("twotone.gcode   ===>  ZV_twotone.gcode");
+    QVERIFY(testenv::readFile(earlierOutput).startsWith("; Created by Zelvatrin"));
+    QCOMPARE(testenv::readFile(source), sourceBytes);
     QVERIFY(!QFileInfo::exists(home->config));
 
     // Settings still opens, on whatever profile the record holds, and closes again.

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QSaveFile>
+
+#include <functional>
+#include <string_view>
+
+struct ModelExtent;
+
+// The output written in one pass: the body goes straight into the save file's temporary file,
+// behind room left for the front (the header down to its two extent lines), and the front is
+// written last, once the extent is known. The room is sized when the first body bytes go out,
+// from what the extent looks like then. When the filled front does not fit it, or the body
+// holds a line that filling the placeholders would change, the body is copied once more behind
+// the front, line by line, into a second temporary file: the two-pass way. Either way the
+// earlier output is replaced only by a complete new one.
+class OnePassOutput : public QIODevice
+{
+public:
+    explicit OnePassOutput(const QString &path);
+
+    // False when the output cannot be created.
+    bool create();
+    // The length the filled front will have, as well as it can be told: asked once, right
+    // before the first body bytes are written.
+    void sizeFrontWith(std::function<qint64()> guess);
+    // Room and body so far.
+    qint64 writtenSize() const { return frontRoom + bodySize; }
+    // Puts the front, its placeholders filled, before the body and replaces the output; false
+    // when that fails.
+    bool finish(std::string_view front, const ModelExtent &extent);
+
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override;
+    qint64 writeData(const char *data, qint64 size) override;
+
+private:
+    bool copyBehindFront(std::string_view front, const ModelExtent &extent);
+
+    QSaveFile file;
+    std::function<qint64()> frontGuess;
+    qint64 frontRoom = -1; // where the body starts, once it is decided
+    qint64 bodySize = 0;
+    bool bodyMayChange = false;
+    char lastByte = '\n';
+};
