@@ -30,6 +30,7 @@ public:
     void passStarted(qint64) override {}
     void reachedPosition(qint64) override {}
     void passDone() override {}
+    void finished(const ConversionResult &) override {}
     void writingTo(const QString &) override {}
     void report(int) override {}
 };
