@@ -11,7 +11,8 @@ rounds=${ROUNDS:-5}
 cli=$build/zelvatrin-cli
 generate=$build/bench/zelvatrin-benchgen
 probe=$build/bench/zelvatrin-benchprobe
-for tool in "$cli" "$generate" "$probe"; do
+previewprobe=$build/bench/zelvatrin-previewprobe
+for tool in "$cli" "$generate" "$probe" "$previewprobe"; do
     [ -x "$tool" ] || { echo "missing $tool: build first (make bench does)" >&2; exit 1; }
 done
 
@@ -143,3 +144,37 @@ read -r all200 positions200 <<<"$signals200"
 read -r all2000 positions2000 <<<"$signals2000"
 row "progress signals, 200 MB (position updates)" "$all200 ($positions200)" "about 1000" "$(verdict "$all200" 1000)"
 row "progress signals, 2 GB (position updates)" "$all2000 ($positions2000)" "about 1000" "$(verdict "$all2000" 1000)"
+
+# ---- The preview: its own block, on the converted 200 MB benchmark input. ----
+echo "Preview ..." >&2
+preview_source=$work/preview200.gcode
+"$generate" "$preview_source" 200 1
+"$cli" --quiet "$preview_source"
+preview_output=$work/ZV_preview200.gcode
+read -r preview_all _ <<<"$("$previewprobe" "$preview_output" "$rounds")"
+preview_two=
+if taskset -c 0,1 true 2>/dev/null; then
+    read -r preview_two _ <<<"$(taskset -c 0,1 "$previewprobe" "$preview_output" "$rounds")"
+fi
+preview_peak=
+if [ "$have_time" = yes ]; then
+    /usr/bin/time -v -o "$work/time.txt" "$previewprobe" "$preview_output" 1 >/dev/null 2>&1
+    preview_peak=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time.txt")
+fi
+remove_conversion "$preview_source"
+rm -f "$preview_source"
+
+echo
+echo "Preview of the converted 200 MB input, 1200 x 900 pixels: medians of $rounds runs"
+row "measure" "value" "target" ""
+row "preview, all cores" "$preview_all ms" "<= 1000 ms" "$(verdict "$preview_all" 1000)"
+if [ -n "$preview_two" ]; then
+    row "preview, 2 cores (taskset -c 0,1)" "$preview_two ms" "<= 3000 ms" "$(verdict "$preview_two" 3000)"
+else
+    row "preview, 2 cores" "skipped" "<= 3000 ms" "(fewer than 2 cores)"
+fi
+if [ -n "$preview_peak" ]; then
+    row "preview peak memory" "$(mib "$preview_peak") MiB" "< 64 MiB" "$(verdict "$(mib "$preview_peak")" 63.99)"
+else
+    row "preview peak memory" "skipped" "< 64 MiB" "(/usr/bin/time not installed)"
+fi

@@ -11,8 +11,9 @@ inline const QString description = QStringLiteral(
     "G-code, exactly as the Zelvatrin window does: each file is scanned and, when it comes from "
     "MakerBot Desktop, converted into \"ZV_\" + its name in the same folder, framed by the "
     "current printer profile. Files are converted one after another.\n"
-    "Exit status: 0 when every file was converted, 1 when any was not, 2 for bad usage, 3 with "
-    "--strict when every file was converted but any with a warning.");
+    "Exit status: 0 when every file was converted, 1 when any was not (or a picture of --preview "
+    "could not be written), 2 for bad usage, 3 with --strict when every file was converted but "
+    "any with a warning.");
 
 inline const QString filesName = QStringLiteral("files");
 inline const QString filesDescription = QStringLiteral("The G-code files to convert.");

@@ -8,6 +8,7 @@
 #include "preview/previewtexts.h"
 #include "preview/rangereader.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QPainter>
 #include <QThread>
@@ -224,7 +225,9 @@ QRectF modelBounds(const PrintHeader &header)
 
 } // namespace
 
-PreviewResult renderPreview(const PreviewRequest &request, PreviewProgress *progress)
+namespace {
+
+PreviewResult renderOnce(const PreviewRequest &request, PreviewProgress *progress)
 {
     PreviewResult result;
     PrintHeader header;
@@ -302,6 +305,29 @@ PreviewResult renderPreview(const PreviewRequest &request, PreviewProgress *prog
     previewpicture::drawLegend(painter, layout, facts);
     painter.end();
     result.picture = picture;
+    return result;
+}
+
+// What tells one version of the file from the next.
+QPair<qint64, QDateTime> versionOf(const QString &path)
+{
+    const QFileInfo info(path);
+    return {info.size(), info.lastModified()};
+}
+
+} // namespace
+
+// Each range opens the file anew; a conversion that replaces it meanwhile would mix two files,
+// so a file that changed while it was read is read again.
+PreviewResult renderPreview(const PreviewRequest &request, PreviewProgress *progress)
+{
+    PreviewResult result;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const auto before = versionOf(request.file);
+        result = renderOnce(request, progress);
+        if (versionOf(request.file) == before || result.error == PreviewError::Cancelled)
+            break;
+    }
     return result;
 }
 

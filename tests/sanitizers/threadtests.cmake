@@ -1,5 +1,5 @@
 # The tests that run a conversion, and so its read-ahead thread, most of them on the worker
-# beside the GUI thread. `make test-tsan` runs them (ctest -L threads) in a ThreadSanitizer build.
+# beside the GUI thread, and those that draw a preview on threads. `make test-tsan` runs them (ctest -L threads) in a ThreadSanitizer build.
 set(ZELVATRIN_THREAD_TESTS
     tst_bodytranslation
     tst_cli
@@ -10,6 +10,8 @@ set(ZELVATRIN_THREAD_TESTS
     tst_hostileinput
     tst_marvolund
     tst_outputframe
+    tst_previewrenderer
+    tst_previewwindow
     tst_printchecks
     tst_progress
     tst_settingsduringconversion
