@@ -43,7 +43,8 @@ test: build
 
 # The tests again with sanitizers, each build in a folder of its own. tests/sanitizers holds
 # the suppressions, for what lies in Qt and the C library only. Full malloc stacks let the leak
-# suppression name Qt's own function.
+# suppression name Qt's own function; the list of suppressions used stays out of what a program
+# under test writes on standard error.
 ASAN_DIR ?= build-asan
 TSAN_DIR ?= build-tsan
 SANITIZERS_SUPP = $(CURDIR)/tests/sanitizers
@@ -51,7 +52,7 @@ test-asan: deps
 	@cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZV_SANITIZE=address,undefined >/dev/null
 	@cmake --build $(ASAN_DIR) -j $(JOBS)
 	cd $(ASAN_DIR) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=fast_unwind_on_malloc=0 \
-	  LSAN_OPTIONS=suppressions=$(SANITIZERS_SUPP)/lsan.supp UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	  LSAN_OPTIONS=suppressions=$(SANITIZERS_SUPP)/lsan.supp:print_suppressions=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
 # Only the tests that run the conversion worker beside the GUI thread (label "threads").

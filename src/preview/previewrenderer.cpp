@@ -108,9 +108,8 @@ int stretchCount(qint64 size, const PreviewLayout &layout)
 class Merger
 {
 public:
-    Merger(const QString &path, const PreviewLayout &layout, qint64 bodyStart, QImage &picture,
-           PreviewProgress *progress)
-        : path(path), layout(layout), bodyStart(bodyStart), picture(picture), progress(progress)
+    Merger(const QString &path, const PreviewLayout &layout, qint64 bodyStart, QImage &picture)
+        : path(path), layout(layout), bodyStart(bodyStart), picture(picture)
         , scratch(PathImage::blank(layout))
     {
     }
@@ -205,7 +204,6 @@ private:
     const PreviewLayout &layout;
     qint64 bodyStart;
     QImage &picture;
-    PreviewProgress *progress;
     QImage scratch;
     MachineState exact; // at the start of the next stretch
     double pushed[2] = {0, 0};
@@ -236,8 +234,10 @@ PreviewResult renderOnce(const PreviewRequest &request, PreviewProgress *progres
         return result;
 
     const qint64 drawnEnd = request.drawnUpTo >= 0 ? std::min(request.drawnUpTo, header.fileSize) : header.fileSize;
-    if (progress)
+    if (progress) {
+        progress->bytesRead = 0;
         progress->bytesToRead = drawnEnd;
+    }
     const PreviewLayout layout(request.size, request.plate, modelBounds(header));
     const int count = request.stretches > 0 ? request.stretches : stretchCount(drawnEnd, layout);
     std::vector<Stretch> stretches = splitFile(request.file, drawnEnd, count);
@@ -266,7 +266,7 @@ PreviewResult renderOnce(const PreviewRequest &request, PreviewProgress *progres
         QPainter painter(&picture);
         previewpicture::drawPlate(painter, layout);
     }
-    Merger merger(request.file, layout, header.bodyStart, picture, progress);
+    Merger merger(request.file, layout, header.bodyStart, picture);
     for (Stretch &stretch : stretches) {
         merger.add(stretch);
         stretch.codes = QImage(); // memory back as soon as it is laid over
