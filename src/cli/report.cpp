@@ -3,9 +3,8 @@
 #include "cli/clitexts.h"
 #include "core/progresscodes.h"
 #include "frontend/frontendtexts.h"
+#include "frontend/paneparagraph.h"
 
-#include <QTextDocument>
-#include <QTextDocumentFragment>
 #include <cstdio>
 
 #ifdef Q_OS_WIN
@@ -27,17 +26,6 @@ bool standardErrorIsTerminal()
 #endif
 }
 
-// The pane takes a paragraph as markup when it looks like markup; its text is what the user reads.
-bool isMarkup(const QString &paragraph)
-{
-    return Qt::mightBeRichText(paragraph);
-}
-
-QString paneText(const QString &paragraph)
-{
-    return isMarkup(paragraph) ? QTextDocumentFragment::fromHtml(paragraph).toPlainText() : paragraph;
-}
-
 } // namespace
 
 Report::Report(bool quiet)
@@ -49,15 +37,15 @@ Report::Report(bool quiet)
 void Report::paragraphs(const QStringList &paragraphs)
 {
     for (const QString &paragraph : paragraphs) {
-        if (!quiet || isMarkup(paragraph))
-            writeLine(paneText(paragraph));
+        if (!quiet || paneparagraph::isNotice(paragraph))
+            writeLine(paneparagraph::plainText(paragraph));
     }
 }
 
 void Report::notices(const QStringList &paragraphs)
 {
     for (const QString &paragraph : paragraphs)
-        writeLine(paneText(paragraph));
+        writeLine(paneparagraph::plainText(paragraph));
 }
 
 void Report::usageError(const QString &text)

@@ -12,7 +12,8 @@ ConfigStartup startConfigFolder(Converter &record)
     startup.documents = documentsLocation();
     // No documents location at all gives no folder path; that counts as a failed creation.
     if (startup.folder.isEmpty() || !QDir(startup.folder).exists()) {
-        if (startup.folder.isEmpty() || !QDir().mkdir(startup.folder)) {
+        // With its missing parents: a fresh account may have no documents folder yet.
+        if (startup.folder.isEmpty() || !QDir().mkpath(startup.folder)) {
             startup.outcome = ConfigStartup::Outcome::Failed;
             return startup;
         }

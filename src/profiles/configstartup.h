@@ -17,7 +17,7 @@ struct ConfigStartup
     QString documents; // the documents location the folder belongs in
 };
 
-// Finds the configuration folder or makes it (one level only), then creates the cache file and
+// Finds the configuration folder or makes it (with missing parents), then creates the cache file and
 // the default profile where they are missing and loads the current profile into the record.
 // The window and the command line both start this way, so they convert from the same state.
 ConfigStartup startConfigFolder(Converter &record);

@@ -9,6 +9,7 @@
 #include "frontend/heatercheck.h"
 #include "frontend/inputcheck.h"
 #include "frontend/inputvalidators.h"
+#include "frontend/paneparagraph.h"
 #include "frontend/resultnotices.h"
 #include "frontend/startupmessages.h"
 #include "profiles/configstartup.h"
@@ -26,6 +27,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScrollBar>
+#include <QTextBrowser>
 #include <limits>
 
 int progressTextLength = 0;
@@ -148,7 +151,7 @@ void Marvolund::UpdateMsg(int cs, qint64 position, qint64 size)
         showFinished();
         break;
     case ProgressCode::CannotWrite:
-        ui->textBrowser->append(frontendtexts::cannotCreateFile);
+        appendParagraph(frontendtexts::cannotCreateFile);
         conversionEnded();
         break;
     case ProgressCode::SourceUnreadable:
@@ -157,7 +160,7 @@ void Marvolund::UpdateMsg(int cs, qint64 position, qint64 size)
         break;
     case ProgressCode::WaitingForWorkFile:
         // The percentage goes on a calculating line of its own below the notice.
-        ui->textBrowser->append(frontendtexts::waitingForWorkFile);
+        appendParagraph(frontendtexts::waitingForWorkFile);
         startProgressLine(windowtexts::calculating);
         break;
     case ProgressCode::SecondPass:
@@ -182,7 +185,7 @@ void Marvolund::on_Switch_Btn_clicked()
     // Nothing starts with an input that cannot be converted; the pane says which.
     const QStringList notices = inputNotices(converter);
     for (const QString &notice : notices)
-        ui->textBrowser->append(notice);
+        appendParagraph(notice);
     if (!notices.isEmpty())
         return;
     if (SourceStamp::of(converter.inputfile).changedSince(scannedSource)) {
@@ -292,7 +295,7 @@ void Marvolund::answerDrag(QDropEvent *event)
 // A new progress line: its percentage starts from nothing, so no earlier length carries over.
 void Marvolund::startProgressLine(const QString &text)
 {
-    ui->textBrowser->append(text);
+    appendParagraph(text);
     progressCursor = ui->textBrowser->textCursor();
     progressTextLength = 0;
 }
@@ -334,9 +337,9 @@ void Marvolund::showFinished()
 {
     converter.statustext = fileNameOf(converter.inputfile) + frontendtexts::finishedArrow
                            + fileNameOf(converter.outputfile);
-    ui->textBrowser->append(converter.statustext);
+    appendParagraph(converter.statustext);
     for (const QString &notice : resultNotices(converter))
-        ui->textBrowser->append(notice);
+        appendParagraph(notice);
     ui->Switch_Btn->setText(windowtexts::reSwitchText);
     ui->Select_Btn->setEnabled(true);
     ui->Switch_Btn->setEnabled(true);
@@ -355,7 +358,7 @@ void Marvolund::conversionEnded()
 // Nothing was converted; another file can be chosen, but this one is not offered again.
 void Marvolund::showUnreadableSource()
 {
-    ui->textBrowser->append(scantexts::cantRead(fileNameOf(converter.job.inputfile)));
+    appendParagraph(scantexts::cantRead(fileNameOf(converter.job.inputfile)));
     ui->Select_Btn->setEnabled(true);
     ui->Switch_Btn->hide();
     ui->Select_Btn->setFocus(Qt::OtherFocusReason);
@@ -364,7 +367,7 @@ void Marvolund::showUnreadableSource()
 // Nothing starts; the file has to be scanned again before it is offered.
 void Marvolund::showChangedSource()
 {
-    ui->textBrowser->append(windowtexts::sourceChanged.arg(fileNameOf(converter.inputfile)));
+    appendParagraph(windowtexts::sourceChanged.arg(fileNameOf(converter.inputfile).toHtmlEscaped()));
     ui->Switch_Btn->hide();
     ui->Select_Btn->setFocus(Qt::OtherFocusReason);
 }
@@ -373,7 +376,30 @@ void Marvolund::showParagraphs(const QStringList &paragraphs)
 {
     if (paragraphs.isEmpty())
         return;
-    ui->textBrowser->setText(paragraphs.first());
-    for (int i = 1; i < paragraphs.size(); ++i)
-        ui->textBrowser->append(paragraphs.at(i));
+    ui->textBrowser->clear();
+    for (const QString &paragraph : paragraphs)
+        appendParagraph(paragraph);
+}
+
+// A notice as markup; any other paragraph as plain text, as it stands, whatever it holds.
+void Marvolund::appendParagraph(const QString &paragraph)
+{
+    QTextBrowser *pane = ui->textBrowser;
+    if (paneparagraph::isNotice(paragraph)) {
+        pane->append(paragraph);
+        return;
+    }
+    // What append() does with plain text, without its guess whether the text is markup.
+    QScrollBar *bar = pane->verticalScrollBar();
+    const bool atBottom = bar->value() >= bar->maximum();
+    const QTextCursor current = pane->textCursor();
+    QTextCursor end(pane->document());
+    end.movePosition(QTextCursor::End);
+    if (pane->document()->isEmpty())
+        end.setCharFormat(current.charFormat());
+    else
+        end.insertBlock(current.blockFormat(), current.charFormat());
+    end.insertText(paragraph);
+    if (atBottom)
+        bar->setValue(bar->maximum());
 }

@@ -66,6 +66,7 @@ private:
     void showChangedSource();
     void showParagraphs(const QStringList &paragraphs);
     void conversionEnded();
+    void appendParagraph(const QString &paragraph);
 
     Ui::Marvolund *ui;
     QTextCursor progressCursor;

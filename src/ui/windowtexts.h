@@ -12,7 +12,7 @@ inline const QString fullPercent = QStringLiteral("100%");
 inline const QString switchText = QStringLiteral("Switch");
 inline const QString reSwitchText = QStringLiteral("reSwitch");
 
-// %1: the source's file name.
+// %1: the source's file name, as markup-escaped text.
 inline const QString sourceChanged = QStringLiteral(
     "<strong>The file %1 has changed since you selected it, please select it again.</strong>");
 

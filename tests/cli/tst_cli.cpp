@@ -323,25 +323,28 @@ void TestCli::sourceEndedEarly_data()
     QTest::addColumn<QString>("resultLine");
 
     // A quiet run names the file too when it has something to say about it.
-    const QString result = "%1cut.gcode   ===>  %1ZV_cut.gcode\n";
+    const QString result = "%1<b>cut&amp;.gcode   ===>  %1ZV_<b>cut&amp;.gcode\n";
     QTest::newRow("reported") << QStringList{} << result;
     QTest::newRow("quiet") << QStringList{"--quiet"} << result;
 }
 
-// Converted as it stands, and said after its result line; a warning, not a failure.
+// Converted as it stands, and said after its result line; a warning, not a failure. The name
+// looks like markup and is shown as it stands.
 void TestCli::sourceEndedEarly()
 {
     QFETCH(QStringList, options);
     QFETCH(QString, resultLine);
     const QByteArray whole = testenv::readFile(testenv::fixturePath(twotone));
-    QVERIFY(testenv::writeFile(prints + "cut.gcode", whole.left(whole.indexOf("M73 P100"))));
+    const QString name = "<b>cut&amp;.gcode";
+    QVERIFY(testenv::writeFile(prints + name, whole.left(whole.indexOf("M73 P100"))));
 
-    const CliRun run = runCli(options << prints + "cut.gcode");
+    const CliRun run = runCli(options << prints + name);
 
     QCOMPARE(run.exitCode, 0);
-    QVERIFY(QFile::exists(prints + "ZV_cut.gcode"));
+    QVERIFY(QFile::exists(prints + "ZV_" + name));
+    QCOMPARE(run.errors.contains("You selected is  " + name + "\n"), !options.contains("--quiet"));
     QVERIFY2(run.errors.endsWith(resultLine.arg(prints)
-                                 + "The file cut.gcode ends before the print's end line, so it may be "
+                                 + "The file " + name + " ends before the print's end line, so it may be "
                                    "incomplete. Check that it was copied or downloaded in full.\n"),
              qPrintable(run.errors));
 }

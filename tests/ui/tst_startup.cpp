@@ -43,6 +43,17 @@ void TestStartup::startUp_data()
     QTest::newRow("later run") << "an earlier run" << "" << "300";
     QTest::newRow("cache deleted") << "ZV_CACHE deleted" << "" << "300";
     QTest::newRow("default profile deleted") << "Zorpek_3D_Printer.ini deleted" << "" << "400";
+    QTest::newRow("no documents folder")
+        << "no documents folder"
+        << "For the first time, I created the configuration folder. You can always check.\n"
+           "The folder path:\n%1/Zelvatrin/"
+        << "400";
+    QTest::newRow("file where the documents folder should be")
+        << "a file named Documents"
+        << "I can not create a folder in this location, please create it manually.\n"
+           "%1/\n"
+           "Then restart this software."
+        << "";
     QTest::newRow("file where the folder should be")
         << "a file named Zelvatrin"
         << "I can not create a folder in this location, please create it manually.\n"
@@ -57,11 +68,12 @@ void TestStartup::startUp()
     QFETCH(QString, pane);
     QFETCH(QString, xwidth);
 
-    QTemporaryDir home;
+    // A home whose path looks like markup: the pane shows it as it stands.
+    QTemporaryDir home(QDir::tempPath() + "/zv-<i>&amp;-XXXXXX");
     const QString documents = testenv::freshDocuments(home);
     const QString folder = documents + "/Zelvatrin/";
     QMap<QString, QByteArray> expected; // the files as the window must leave them
-    if (before != "nothing" && before != "a file named Zelvatrin") {
+    if (before == "an earlier run" || before.endsWith(" deleted")) {
         { Marvolund firstRun; }
         QMap<QString, QByteArray> firstMade;
         for (const QString &name : {cacheFile, defaultProfile})
@@ -80,6 +92,10 @@ void TestStartup::startUp()
     }
     if (before == "a file named Zelvatrin")
         QVERIFY(testenv::writeFile(documents + "/Zelvatrin", "not a folder"));
+    if (before == "no documents folder" || before == "a file named Documents")
+        QVERIFY(QDir(documents).removeRecursively());
+    if (before == "a file named Documents")
+        QVERIFY(testenv::writeFile(documents, "not a folder"));
     converter.profilename.clear();
     converter.xwidth.clear();
 
@@ -87,6 +103,10 @@ void TestStartup::startUp()
 
     QCOMPARE(paneOf(window), QString(pane).replace("%1", documents));
     QCOMPARE(converter.xwidth, xwidth);
+    if (before == "a file named Documents") {
+        QCOMPARE(testenv::readFile(documents), QByteArray("not a folder"));
+        return;
+    }
     if (xwidth.isEmpty()) {
         QVERIFY(QFileInfo(documents + "/Zelvatrin").isFile());
         QCOMPARE(QDir(documents).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),

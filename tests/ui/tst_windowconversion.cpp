@@ -97,17 +97,20 @@ void TestWindowConversion::progressWhileHeldBack_data()
 {
     QTest::addColumn<QByteArray>("source");
     QTest::addColumn<bool>("heldBack");
-    QTest::addColumn<QStringList>("notices"); // after the result line
+    QTest::addColumn<QStringList>("notices"); // after the result line, %1: the file name
+    QTest::addColumn<QString>("name");
 
-    QTest::newRow("a few hundred lines, held back") << twotoneWith(0, 300, true) << true << QStringList();
-    QTest::newRow("a few hundred lines, alongside") << twotoneWith(0, 300, true) << false << QStringList();
+    QTest::newRow("a few hundred lines, held back") << twotoneWith(0, 300, true) << true << QStringList() << "job.gcode";
+    QTest::newRow("a few hundred lines, alongside") << twotoneWith(0, 300, true) << false << QStringList() << "job.gcode";
     // The work file is smaller than the source: a position of the source is past its end.
-    QTest::newRow("long start block, held back") << twotoneWith(5000, 300, true) << true << QStringList();
-    QTest::newRow("a few megabytes, held back") << twotoneWith(20000, 60000, true) << true << QStringList();
-    QTest::newRow("no end line, held back")
-        << twotoneWith(0, 300, false) << true
-        << QStringList{"The file job.gcode ends before the print's end line, so it may be incomplete. "
-                       "Check that it was copied or downloaded in full."};
+    QTest::newRow("long start block, held back") << twotoneWith(5000, 300, true) << true << QStringList() << "job.gcode";
+    QTest::newRow("a few megabytes, held back") << twotoneWith(20000, 60000, true) << true << QStringList() << "job.gcode";
+    const QStringList endedEarly{"The file %1 ends before the print's end line, so it may be "
+                                 "incomplete. Check that it was copied or downloaded in full."};
+    QTest::newRow("no end line, held back") << twotoneWith(0, 300, false) << true << endedEarly << "job.gcode";
+    // Names are shown as they stand, in plain lines and in notices alike.
+    QTest::newRow("name that looks like markup")
+        << twotoneWith(0, 300, false) << false << endedEarly << "<b>job&amp;.gcode";
 }
 
 // The window's thread waits for the whole run, so every code meets counters that have moved
@@ -117,10 +120,11 @@ void TestWindowConversion::progressWhileHeldBack()
     QFETCH(QByteArray, source);
     QFETCH(bool, heldBack);
     QFETCH(QStringList, notices);
+    QFETCH(QString, name);
 
     QTemporaryDir home;
     testenv::windowHome(home);
-    const QString path = home.path() + "/prints/job.gcode";
+    const QString path = home.path() + "/prints/" + name;
     QVERIFY(testenv::writeFile(path, source));
     Marvolund window;
     window.show();
@@ -130,7 +134,8 @@ void TestWindowConversion::progressWhileHeldBack()
     window.findChild<QPushButton *>("Select_Btn")->click();
     Marvolund::setFileChooser(nullptr);
     QVERIFY(convert->isVisible());
-    const int reportLines = browser->toPlainText().split('\n').size();
+    const QStringList report = browser->toPlainText().split('\n');
+    QCOMPARE(report.first(), "You selected is  " + name);
 
     // After each percentage the line holds the line's text and one percentage, nothing more.
     const QRegularExpression runningLine("^Calculating \\.{8} [0-9]{1,2}%$");
@@ -142,15 +147,15 @@ void TestWindowConversion::progressWhileHeldBack()
     });
 
     const QStringList conversion = {"Calculating ........ 100%", "Creating .....100%",
-                                    "job.gcode   ===>  ZV_job.gcode"};
+                                    name + "   ===>  ZV_" + name};
     QStringList expected;
     for (int run = 0; run < 2; ++run) {
         convert->click();
         if (heldBack)
             mythread.wait();
         QTRY_COMPARE_WITH_TIMEOUT(convert->isEnabled(), true, 60000);
-        expected += conversion + notices;
-        QCOMPARE(browser->toPlainText().split('\n').mid(reportLines).join('\n'), expected.join('\n'));
+        expected += conversion + notices.replaceInStrings("%1", name);
+        QCOMPARE(browser->toPlainText().split('\n').mid(report.size()).join('\n'), expected.join('\n'));
     }
     QCOMPARE(strayLines, QStringList());
 }
