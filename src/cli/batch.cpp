@@ -138,7 +138,7 @@ bool Batch::convert()
     QObject::disconnect(connection);
 
     if (outcome.cannotWrite)
-        report.notices({frontendtexts::cannotCreateFile});
+        report.notices(cannotWriteNotices(converter));
     else if (outcome.sourceUnreadable)
         report.notices({scantexts::cantRead(QFileInfo(converter.job.inputfile).fileName())});
     return outcome.converted();

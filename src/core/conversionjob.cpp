@@ -76,7 +76,7 @@ void ConversionJob::run(quint8 &accelstate)
     progress.writingTo(outputPath);
     OnePassOutput output(outputPath);
     if (!output.create()) {
-        progress.report(ProgressCode::CannotWrite);
+        progress.cannotWrite(outputPath, output.errorString());
         return;
     }
     const JobNumbers numbers(inputs);
@@ -117,7 +117,7 @@ void ConversionJob::run(quint8 &accelstate)
         return;
     }
     if (outcome == FirstPass::Outcome::WriteFailed) {
-        progress.report(ProgressCode::CannotWrite);
+        progress.cannotWrite(outputPath, output.errorString());
         return;
     }
     progress.passDone();
@@ -125,7 +125,7 @@ void ConversionJob::run(quint8 &accelstate)
 
     progress.passStarted(output.writtenSize());
     if (!output.finish(std::string_view(front.constData(), size_t(front.size())), extent)) {
-        progress.report(ProgressCode::CannotWrite);
+        progress.cannotWrite(outputPath, output.errorString());
         return;
     }
     progress.passDone();

@@ -20,6 +20,8 @@ public:
     virtual void passDone() = 0;
     // Code 2: the output is complete; `result` is what the job found out on the way.
     virtual void finished(const ConversionResult &result) = 0;
+    // Code 3: `path` could not be created, written or read back, for the system's `reason`.
+    virtual void cannotWrite(const QString &path, const QString &reason) = 0;
     // The file the job writes now; told before any code that names it.
     virtual void writingTo(const QString &path) = 0;
     // Every other code.

@@ -6,7 +6,26 @@
 
 #include <QFile>
 
+#include <cerrno>
+#include <cstring>
 #include <unistd.h>
+
+namespace {
+
+// A short write leaves no error behind; writing on asks the system for its reason.
+bool writeAll(QFileDevice &file, const char *data, qint64 size)
+{
+    while (size > 0) {
+        const qint64 written = file.write(data, size);
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+} // namespace
 
 OnePassOutput::OnePassOutput(const QString &path)
     : file(path)
@@ -15,8 +34,15 @@ OnePassOutput::OnePassOutput(const QString &path)
 
 bool OnePassOutput::create()
 {
-    return file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
-           && QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return failedWith(file);
+    return QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+}
+
+bool OnePassOutput::failedWith(const QIODevice &device)
+{
+    setErrorString(device.errorString());
+    return false;
 }
 
 void OnePassOutput::sizeFrontWith(std::function<qint64()> guess)
@@ -33,15 +59,19 @@ qint64 OnePassOutput::writeData(const char *data, qint64 size)
 {
     if (frontRoom < 0) {
         frontRoom = frontGuess ? frontGuess() : 0;
-        if (!file.seek(frontRoom))
+        if (!file.seek(frontRoom)) {
+            failedWith(file);
             return -1;
+        }
     }
     if (size <= 0)
         return 0;
     const std::string_view bytes(data, size_t(size));
     bodyMayChange = bodyMayChange || SecondPass::mayChange(bytes);
-    if (file.write(data, size) != size)
+    if (!writeAll(file, data, size)) {
+        failedWith(file);
         return -1;
+    }
     bodySize += size;
     lastByte = data[size - 1];
     return size;
@@ -55,9 +85,11 @@ bool OnePassOutput::finish(std::string_view front, const ModelExtent &extent)
     if (bodyMayChange || filled.size() != frontRoom)
         return copyBehindFront(front, extent);
     // The copy would end the last line.
-    if (lastByte != '\n' && file.write("\n", 1) != 1)
-        return false;
-    return file.seek(0) && file.write(filled) == filled.size() && file.commit();
+    if (lastByte != '\n' && !writeAll(file, "\n", 1))
+        return failedWith(file);
+    if (!file.seek(0) || !writeAll(file, filled.constData(), filled.size()) || !file.commit())
+        return failedWith(file);
+    return true;
 }
 
 bool OnePassOutput::copyBehindFront(std::string_view front, const ModelExtent &extent)
@@ -65,14 +97,20 @@ bool OnePassOutput::copyBehindFront(std::string_view front, const ModelExtent &e
     // The body is read back through a handle of its own on the same temporary file.
     QFile body;
     const int handle = ::dup(file.handle());
-    if (handle < 0 || !body.open(handle, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-        if (handle >= 0)
-            ::close(handle);
+    if (handle < 0) {
+        setErrorString(QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
+    if (!body.open(handle, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(handle);
+        return failedWith(body);
+    }
     QSaveFile again(file.fileName());
-    if (!body.seek(frontRoom) || !again.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
+    if (!body.seek(frontRoom))
+        return failedWith(body);
+    if (!again.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return failedWith(again);
+    bool readFailed;
     bool copied;
     {
         GcodeWriter out(again);
@@ -80,7 +118,10 @@ bool OnePassOutput::copyBehindFront(std::string_view front, const ModelExtent &e
         pass.copyRun(front, out);
         BlockLineReader reader(body);
         copied = pass.copy(reader, out) && out.flush();
+        readFailed = reader.failed();
     }
     file.cancelWriting();
-    return copied && again.commit();
+    if (!copied)
+        return failedWith(readFailed ? static_cast<const QIODevice &>(body) : again);
+    return again.commit() || failedWith(again);
 }

@@ -29,7 +29,7 @@ public:
     // Room and body so far.
     qint64 writtenSize() const { return frontRoom + bodySize; }
     // Puts the front, its placeholders filled, before the body and replaces the output; false
-    // when that fails.
+    // when that fails. After a failure errorString() gives the system's reason.
     bool finish(std::string_view front, const ModelExtent &extent);
 
     bool isSequential() const override { return true; }
@@ -40,6 +40,8 @@ protected:
 
 private:
     bool copyBehindFront(std::string_view front, const ModelExtent &extent);
+    // Takes over the device's error string, which errorString() then tells; always false.
+    bool failedWith(const QIODevice &device);
 
     QSaveFile file;
     std::function<qint64()> frontGuess;

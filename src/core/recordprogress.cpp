@@ -33,6 +33,13 @@ void RecordProgress::finished(const ConversionResult &result)
     send(ProgressCode::Finished, 0, 0);
 }
 
+void RecordProgress::cannotWrite(const QString &path, const QString &reason)
+{
+    record.result.unwrittenFile = path;
+    record.result.writeError = reason;
+    send(ProgressCode::CannotWrite, 0, 0);
+}
+
 void RecordProgress::writingTo(const QString &path)
 {
     record.outputfile = path;

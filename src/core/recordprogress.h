@@ -15,6 +15,7 @@ public:
     void reachedPosition(qint64 offset) override;
     void passDone() override;
     void finished(const ConversionResult &result) override;
+    void cannotWrite(const QString &path, const QString &reason) override;
     void writingTo(const QString &path) override;
     void report(int code) override;
 

@@ -24,6 +24,8 @@ inline const QString finishedArrow = QStringLiteral("   ===>  ");
 inline const QString cannotCreateFile = QStringLiteral(
     "<strong>I can't create a file, I don't know what's going on. Please check your computer or "
     "restart it.</strong>");
+// After cannotCreateFile, as plain text. %1: the file's full path, %2: the system's reason.
+inline const QString unwrittenFile = QStringLiteral("%1: %2");
 inline const QString e0Label = QStringLiteral("E0");
 inline const QString e1Label = QStringLiteral("E1");
 inline const QString bedLabel = QStringLiteral("Bed");

@@ -49,3 +49,12 @@ QStringList resultNotices(const Converter &record)
         notices << plate;
     return notices;
 }
+
+QStringList cannotWriteNotices(const Converter &record)
+{
+    QStringList notices{frontendtexts::cannotCreateFile};
+    const ConversionResult &result = record.result;
+    if (!result.unwrittenFile.isEmpty())
+        notices << frontendtexts::unwrittenFile.arg(result.unwrittenFile, result.writeError);
+    return notices;
+}

@@ -2,6 +2,7 @@
 
 #include "analysis/scantexts.h"
 #include "analysis/sourcescan.h"
+#include "core/configfolder.h"
 #include "core/converter.h"
 #include "core/mythread.h"
 #include "core/progresscodes.h"
@@ -151,7 +152,8 @@ void Marvolund::UpdateMsg(int cs, qint64 position, qint64 size)
         showFinished();
         break;
     case ProgressCode::CannotWrite:
-        appendParagraph(frontendtexts::cannotCreateFile);
+        for (const QString &notice : cannotWriteNotices(converter))
+            appendParagraph(notice);
         conversionEnded();
         break;
     case ProgressCode::SourceUnreadable:
@@ -220,8 +222,8 @@ void Marvolund::anchorClickedSlot(const QUrl &url)
 
 void Marvolund::on_Select_Btn_clicked()
 {
-    const QString start =
-        converter.inputfile.isEmpty() ? windowtexts::currentFolder : converter.inputfile;
+    // Without a last file the documents folder, not wherever the program was started from.
+    const QString start = converter.inputfile.isEmpty() ? documentsLocation() : converter.inputfile;
     const QString caption = tr(windowtexts::selectCaption);
     const QString filter = tr(windowtexts::sourceFilter);
     const FileChooser &chooser = fileChooser();

@@ -19,6 +19,5 @@ inline const QString sourceChanged = QStringLiteral(
 // Passed through tr(), so kept as plain literals.
 inline constexpr char selectCaption[] = "select";
 inline constexpr char sourceFilter[] = "Gcode (*.g *.gco *.gcode)";
-inline const QString currentFolder = QStringLiteral("./");
 
 } // namespace windowtexts

@@ -293,7 +293,8 @@ void TestCli::failureAmongGoodFiles_data()
     QTest::newRow("folder named like a source") << "folder.gcode" << "I can't read the file folder.gcode.";
     QTest::newRow("output cannot be written")
         << "blocked.gcode"
-        << "I can't create a file, I don't know what's going on. Please check your computer or restart it.";
+        << "I can't create a file, I don't know what's going on. Please check your computer or restart it.\n"
+           "<prints>ZV_blocked.gcode: Filename refers to a directory";
 }
 
 void TestCli::failureAmongGoodFiles()
@@ -313,7 +314,8 @@ void TestCli::failureAmongGoodFiles()
     QCOMPARE(withoutConversionTime(testenv::readFile(prints + "ZV_first.gcode")), windowOutput());
     QCOMPARE(withoutConversionTime(testenv::readFile(prints + "ZV_last.gcode")), windowOutput());
     QVERIFY(QFileInfo(prints + "ZV_blocked.gcode").isDir());
-    QVERIFY2(run.errors.contains(notice + "\n" + prints + bad + ": not converted\n"), qPrintable(run.errors));
+    QVERIFY2(run.errors.contains(QString(notice).replace("<prints>", prints) + "\n" + prints + bad + ": not converted\n"),
+             qPrintable(run.errors));
     QVERIFY(run.errors.endsWith(prints + "last.gcode   ===>  " + prints + "ZV_last.gcode\n"));
 }
 

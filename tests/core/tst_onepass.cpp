@@ -31,6 +31,7 @@ public:
     void reachedPosition(qint64) override {}
     void passDone() override {}
     void finished(const ConversionResult &) override {}
+    void cannotWrite(const QString &, const QString &) override {}
     void writingTo(const QString &) override {}
     void report(int) override {}
 };

@@ -104,8 +104,9 @@ void TestFileFaults::startWindow()
 void TestFileFaults::switchAndWaitForNotice(const QString &notice)
 {
     button(*window, "Switch_Btn")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(paneOf(*window).endsWith(notice), 60000);
     mythread.wait();
+    QCoreApplication::processEvents(); // the codes the run sent
+    QVERIFY2(paneOf(*window).endsWith(notice), qPrintable(paneOf(*window)));
 }
 
 void TestFileFaults::verifyNothingLost()
@@ -140,8 +141,9 @@ void TestFileFaults::outputDiskFull()
     cli.start(ZV_CLI, {source});
     const Run run = finish(cli);
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.err.contains(cannotCreate.toUtf8()), run.err);
-    QVERIFY2(run.err.contains(QFile::encodeName(source) + ": not converted"), run.err);
+    QVERIFY2(run.err.contains(cannotCreate.toUtf8() + "\n" + QFile::encodeName(earlierOutput) + ": File too large\n"
+                              + QFile::encodeName(source) + ": not converted"),
+             run.err);
     verifyNothingLost();
 }
 
@@ -157,7 +159,8 @@ void TestFileFaults::sourceFolderRefusesNewFiles()
 
     startWindow();
     converter.inputfile = throughRefusingFolder;
-    switchAndWaitForNotice(cannotCreate);
+    switchAndWaitForNotice(cannotCreate + "\n" + QFileInfo(throughRefusingFolder).path() + "/ZV_"
+                           + QFileInfo(throughRefusingFolder).fileName() + ": No such file or directory");
     // Told before any work is done.
     QVERIFY(!paneOf(*window).contains("Creating"));
     verifyNothingLost();

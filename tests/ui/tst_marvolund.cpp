@@ -268,7 +268,8 @@ void TestMarvolund::cancelledChoiceChangesNothing()
     });
     widget<QPushButton>("Select_Btn")->click();
 
-    const QString start = earlierFile ? QFileInfo(chosen).canonicalFilePath() : "./";
+    // Without a last file: the documents folder, where a fresh account keeps its files.
+    const QString start = earlierFile ? QFileInfo(chosen).canonicalFilePath() : documents;
     QCOMPARE(asked, QStringList({"window", "select", start, "Gcode (*.g *.gco *.gcode)"}));
     QCOMPARE(scanRecord(), recordBefore);
     QCOMPARE(pane(), paneBefore);

@@ -17,6 +17,7 @@ private slots:
     void selectAndSwitch();
     void progressWhileHeldBack_data();
     void progressWhileHeldBack();
+    void outputBlockedByFolder();
 };
 
 namespace {
@@ -158,6 +159,32 @@ void TestWindowConversion::progressWhileHeldBack()
         QCOMPARE(browser->toPlainText().split('\n').mid(report.size()).join('\n'), expected.join('\n'));
     }
     QCOMPARE(strayLines, QStringList());
+}
+
+// The notice of a conversion that stopped names the file and the system's reason.
+void TestWindowConversion::outputBlockedByFolder()
+{
+    QTemporaryDir home;
+    testenv::windowHome(home);
+    const QString path = home.path() + "/prints/job.gcode";
+    QVERIFY(testenv::writeFile(path, twotoneWith(0, 300, true)));
+    QVERIFY(QDir().mkpath(home.path() + "/prints/ZV_job.gcode"));
+    Marvolund window;
+    Marvolund::setFileChooser([&](QWidget *, const QString &, const QString &, const QString &) { return path; });
+    auto *browser = window.findChild<QTextBrowser *>("textBrowser");
+    window.findChild<QPushButton *>("Select_Btn")->click();
+    Marvolund::setFileChooser(nullptr);
+    const int reportLines = browser->toPlainText().split('\n').size();
+
+    window.findChild<QPushButton *>("Switch_Btn")->click();
+    mythread.wait();
+    QCoreApplication::processEvents();
+
+    QCOMPARE(browser->toPlainText().split('\n').mid(reportLines),
+             QStringList({"Calculating ........ ",
+                          "I can't create a file, I don't know what's going on. Please check your "
+                          "computer or restart it.",
+                          home.path() + "/prints/ZV_job.gcode: Filename refers to a directory"}));
 }
 
 ZV_TEST_MAIN(TestWindowConversion)
