@@ -6,12 +6,23 @@
 #include <cmath>
 #include <cstring>
 
+// The plot's pixels and a pen's width around them, in plate millimetres.
+QRectF PathImage::visibleArea(const PreviewLayout &layout, QSize plot)
+{
+    const double reach = layout.pathWidth() + 2;
+    const QPointF origin = layout.toPlot(QPointF(0, 0));
+    const double scale = layout.scale();
+    return QRectF(QPointF((-reach - origin.x()) / scale, (origin.y() - plot.height() - reach) / scale),
+                  QPointF((plot.width() + reach - origin.x()) / scale, (origin.y() + reach) / scale));
+}
+
 PathImage::PathImage(const PreviewLayout &layout, QImage &codes)
     : layout(layout)
     , codes(codes)
     , painter(&codes)
     , plateWidth(layout.plateSize().width())
     , plateDepth(layout.plateSize().height())
+    , visible(visibleArea(layout, codes.size()))
     , left(codes.width())
     , top(codes.height())
     , right(-1)
@@ -28,14 +39,14 @@ PathImage::~PathImage()
     finish();
 }
 
-// The part on the plate is drawn in the tool's code, the parts beyond it as off the plate.
-void PathImage::extrude(int tool, QPointF from, QPointF to)
+namespace {
+
+// Cuts the segment from + t (to - from), t in [enter, leave], to the rectangle; false when no
+// part of it lies inside.
+bool clip(QPointF from, QPointF to, const QRectF &rect, double &enter, double &leave)
 {
-    const uchar toolCode = uchar(Tool0 + tool);
     const double dx = to.x() - from.x();
     const double dy = to.y() - from.y();
-    double enter = 0, leave = 1;
-    // Clips the segment's parameter range to one side of the plate.
     const auto side = [&](double p, double q) {
         if (p == 0)
             return q >= 0;
@@ -46,22 +57,48 @@ void PathImage::extrude(int tool, QPointF from, QPointF to)
             leave = std::min(leave, t);
         return enter <= leave;
     };
-    const bool crosses = side(-dx, from.x()) && side(dx, plateWidth - from.x())
-                         && side(-dy, from.y()) && side(dy, plateDepth - from.y());
-    if (!crosses) {
-        add(OffPlate, from, to);
-        return;
-    }
-    if (enter == 0 && leave == 1) {
+    return side(-dx, from.x() - rect.left()) && side(dx, rect.right() - from.x())
+           && side(-dy, from.y() - rect.top()) && side(dy, rect.bottom() - from.y());
+}
+
+QPointF along(QPointF from, QPointF to, double t)
+{
+    return from + t * (to - from);
+}
+
+} // namespace
+
+// The part on the plate is drawn in the tool's code, the parts beyond it as off the plate; only
+// what the plot can show is drawn, so no number of a damaged file reaches the painter.
+void PathImage::extrude(int tool, QPointF from, QPointF to)
+{
+    const uchar toolCode = uchar(Tool0 + tool);
+    // Most moves lie on the plate, which the plot always shows whole.
+    const auto onPlate = [this](QPointF p) {
+        return p.x() >= 0 && p.x() <= plateWidth && p.y() >= 0 && p.y() <= plateDepth;
+    };
+    if (onPlate(from) && onPlate(to)) {
         add(toolCode, from, to);
         return;
     }
-    const auto at = [&](double t) { return QPointF(from.x() + t * dx, from.y() + t * dy); };
-    add(toolCode, at(enter), at(leave));
+    if (!std::isfinite(from.x()) || !std::isfinite(from.y()) || !std::isfinite(to.x()) || !std::isfinite(to.y()))
+        return;
+    double shownFrom = 0, shownTo = 1;
+    if (!clip(from, to, visible, shownFrom, shownTo))
+        return;
+    const QPointF a = along(from, to, shownFrom);
+    const QPointF b = along(from, to, shownTo);
+
+    double enter = 0, leave = 1;
+    if (!clip(a, b, QRectF(0, 0, plateWidth, plateDepth), enter, leave)) {
+        add(OffPlate, a, b);
+        return;
+    }
+    add(toolCode, along(a, b, enter), along(a, b, leave));
     if (enter > 0)
-        add(OffPlate, from, at(enter));
+        add(OffPlate, a, along(a, b, enter));
     if (leave < 1)
-        add(OffPlate, at(leave), to);
+        add(OffPlate, along(a, b, leave), b);
 }
 
 void PathImage::add(uchar code, QPointF from, QPointF to)

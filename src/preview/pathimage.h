@@ -35,6 +35,7 @@ public:
     static void clear(QImage &codes, const QRect &touched);
 
 private:
+    static QRectF visibleArea(const PreviewLayout &layout, QSize plot);
     void add(uchar code, QPointF from, QPointF to);
     void flush();
 
@@ -44,6 +45,7 @@ private:
     QPen pen;
     double plateWidth;
     double plateDepth;
+    QRectF visible; // plate millimetres
     uchar pendingCode = Empty;
     QVarLengthArray<QLineF, 512> pending;
     double left, top, right, bottom; // of everything drawn, plot pixels

@@ -20,6 +20,7 @@ private slots:
     void stretchesGiveTheSamePicture_data();
     void stretchesGiveTheSamePicture();
     void upToALayer();
+    void numbersBeyondAnyPlate();
     void damagedOrMissing_data();
     void damagedOrMissing();
 
@@ -196,6 +197,25 @@ void TestPreviewRenderer::upToALayer()
     QVERIFY(colourNear(first.picture, QPointF(45, 30), previewcolours::tool[0]));
     QVERIFY(!colourNear(first.picture, QPointF(45, 40), previewcolours::tool[1]));
     QVERIFY(!colourNear(first.picture, QPointF(40, 55), previewcolours::tool[0]));
+}
+
+// Numbers that no float holds, or that lie far beyond the plate, cost the picture nothing else.
+void TestPreviewRenderer::numbersBeyondAnyPlate()
+{
+    const QByteArray huge(400, '9');
+    const QByteArray lines = "G1 X" + huge + " Y10 E100\nG1 X-" + huge + " Y-" + huge + " E200\nG1 X10 Y" + huge
+                             + " E300\nG1 X1e30 Y5 E400\nG1 X-99999999 Y70 E500\nG1 X70 Y70 E600\n";
+    const QString file = folder->path() + "/ZV_print.gcode";
+    QVERIFY(testenv::writeFile(file, QByteArray(knownPrint()).replace("M73 P100", lines + "M73 P100")));
+
+    const PreviewResult result = renderPreview(requestFor(file));
+
+    QCOMPARE(int(result.error), int(PreviewError::None));
+    QVERIFY(colourNear(result.picture, QPointF(45, 30), previewcolours::tool[0]));
+    QVERIFY(colourNear(result.picture, QPointF(45, 40), previewcolours::tool[1]));
+    // The last move heads back from far away onto the plate: red up to its edge, then the tool's.
+    QVERIFY(colourNear(result.picture, QPointF(60, 70), previewcolours::tool[0]));
+    QVERIFY(colourNear(result.picture, QPointF(-2, 70), previewcolours::offPlate));
 }
 
 void TestPreviewRenderer::damagedOrMissing_data()
