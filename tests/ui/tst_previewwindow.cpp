@@ -40,7 +40,10 @@ void TestPreviewWindow::init()
 {
     home = std::make_unique<QTemporaryDir>();
     QVERIFY(home->isValid());
-    testenv::windowHome(*home);
+    const QString folder = testenv::windowHome(*home) + "/Zelvatrin/";
+    // A plate that is not square, so its sides cannot be mistaken for one another.
+    QVERIFY(testenv::writeFile(folder + "ZV_CACHE", "Default: Narrow.ini\nLastfile: "));
+    QVERIFY(testenv::writeFile(folder + "Narrow.ini", "Xwidth:250\nYwidth:200\n\nStart.gcode\nG28\n\nEnd.gcode\nM84\n"));
     prints = home->path() + "/prints/";
     QVERIFY(QFile::copy(testenv::fixturePath("ui/twotone.gcode"), prints + "twotone.gcode"));
     window = std::make_unique<Marvolund>();
@@ -98,6 +101,13 @@ void TestPreviewWindow::showsTheOutputWritten()
     QTRY_VERIFY_WITH_TIMEOUT(!picture->pixmap(Qt::ReturnByValue).isNull(), 20000);
     QCOMPARE(picture->pixmap(Qt::ReturnByValue).size(), picture->size() * preview->devicePixelRatioF());
     QCOMPARE(picture->text(), QString());
+    // The renderer's picture of the output, on the plate of the profile it was converted with.
+    PreviewRequest request;
+    request.file = prints + "ZV_twotone.gcode";
+    request.plate = QSizeF(250, 200);
+    request.size = picture->pixmap(Qt::ReturnByValue).size();
+    QVERIFY(picture->pixmap(Qt::ReturnByValue).toImage().convertToFormat(QImage::Format_RGB32)
+            == renderPreview(request).picture);
     QVERIFY(!preview->findChild<QProgressBar *>("progress")->isVisible());
     // The fixture extrudes at three heights.
     QVERIFY(layers->isEnabled());
