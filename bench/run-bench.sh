@@ -147,6 +147,9 @@ row "progress signals, 2 GB (position updates)" "$all2000 ($positions2000)" "abo
 
 # ---- The preview: its own block, on the converted 200 MB benchmark input. ----
 echo "Preview ..." >&2
+# The picture is drawn off screen; Qt's platform for that wants a runtime folder of its own.
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 preview_source=$work/preview200.gcode
 "$generate" "$preview_source" 200 1
 "$cli" --quiet "$preview_source"
