@@ -76,6 +76,14 @@ void TestBodyTranslation::body_data()
     row("E counts from the last tool change", "G1 A2.5; c\nM135 T0\nG1 A3; c\n",
         "G1 E2.50000; c\n" + QByteArray(toolChangeTotals).replace("T0 : 0.00000", "T0 : 2.50000")
             + "T0\nG1 E0.50000; c\n");
+    // Each axis alone, and A and B after a tool change that leaves them different references.
+    row("X alone", "G1 X-5.5; c\n", "G1 X194.500; c\n");
+    row("Y alone", "G1 Y-5.5; c\n", "G1 Y144.500; c\n");
+    row("Z alone", "G1 Z0.4; c\n", "G1 Z0.4; c\n");
+    row("A and B each from their own reference", "G1 A2.5 B1; c\nM135 T0\nG1 A3; c\nG1 B4; c\nG1 X1 A3.5 B4.5; c\n",
+        "G1 E2.50000 E1.00000; c\n"
+            + QByteArray(toolChangeTotals).replace("T0 : 0.00000", "T0 : 2.50000").replace("T1 : 0.00000", "T1 : 1.00000")
+            + "T0\nG1 E0.50000; c\nG1 E3.00000; c\nG1 X201.000 E1.00000 E3.50000; c\n");
     row("G92 resets the references", "G1 B2.5; c\nG92 E0\nG1 B3; c\n",
         "G1 E2.50000; c\n; reset after prime\nG92 E0\nG1 E3.00000; c\n");
 

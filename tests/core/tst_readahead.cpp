@@ -13,6 +13,8 @@ class TestReadAhead : public QObject
 private slots:
     void linesAtEveryBlockSize_data();
     void linesAtEveryBlockSize();
+    void lastLineWithoutFeedAtEveryOffset_data();
+    void lastLineWithoutFeedAtEveryOffset();
     void stopsWithoutReadingOn();
     void readErrorEndsTheLines();
 };
@@ -94,6 +96,49 @@ void TestReadAhead::linesAtEveryBlockSize()
         QVERIFY(!reader.failed());
         QCOMPARE(seen, lines);
         QCOMPARE(seenEnds, ends);
+    }
+}
+
+// A last move without a line feed is read up to the file's end, never into what an earlier
+// block left behind it, wherever the end falls around a block boundary. The earlier lines are
+// the last one with "1 " more, which would make "G1 X7" a plain move of X71 that runs past
+// its end.
+void TestReadAhead::lastLineWithoutFeedAtEveryOffset_data()
+{
+    QTest::addColumn<QByteArray>("lastLine");
+    QTest::addColumn<QByteArray>("move"); // X and Y as read
+
+    QTest::newRow("one digit") << QByteArray("G1 X7") << QByteArray("7 0");
+    QTest::newRow("decimals") << QByteArray("G1 X-7.25") << QByteArray("-7.25 0");
+    QTest::newRow("Y last") << QByteArray("G1 X7 Y2") << QByteArray("7 2");
+}
+
+void TestReadAhead::lastLineWithoutFeedAtEveryOffset()
+{
+    QFETCH(QByteArray, lastLine);
+    QFETCH(QByteArray, move);
+
+    const qint64 blockSize = 64;
+    const QByteArray earlier = (lastLine + "1 ; x\n").repeated(20);
+    for (int filler = 0; filler <= 2 * blockSize; ++filler) {
+        QByteArray bytes = earlier + "; " + QByteArray(filler, 'x') + '\n' + lastLine;
+        QBuffer device(&bytes);
+        QVERIFY(device.open(QIODevice::ReadOnly));
+        BlockLineReader reader(device, blockSize);
+        QByteArray last;
+        QByteArray lastMove;
+        {
+            ReadAhead ahead(reader);
+            ReadAhead::Line line;
+            while (ahead.next(line)) {
+                last = QByteArray(line.text.data(), int(line.text.size()));
+                lastMove = line.move ? QByteArray::number(line.move->value[PlainMove::X]) + ' '
+                                           + QByteArray::number(line.move->value[PlainMove::Y])
+                                     : "not plain";
+            }
+        }
+        QCOMPARE(last, lastLine);
+        QCOMPARE(lastMove, move);
     }
 }
 
