@@ -16,6 +16,8 @@ public:
     // Moves the state on for a move line with these labels; returns the line to put in front
     // of it, or an empty view.
     std::string_view apply(MoveLabels labels);
+    quint8 value() const { return state; }
+    void set(quint8 value) { state = value; }
 
 private:
     enum : quint8 { Restarted = 1, RetractReset = 2, Decided = 4 };

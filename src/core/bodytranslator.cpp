@@ -45,6 +45,23 @@ BodyTranslator::BodyTranslator(const JobNumbers &numbers, quint8 &accelstate)
     needle.reserve(scratchSize);
 }
 
+BodyTranslator::State BodyTranslator::state() const
+{
+    return {modelExtent, currentA, currentB, referenceA, referenceB, currentZ, fans.state, acceleration.value()};
+}
+
+void BodyTranslator::setState(const State &state)
+{
+    modelExtent = state.extent;
+    currentA = state.currentA;
+    currentB = state.currentB;
+    referenceA = state.referenceA;
+    referenceB = state.referenceB;
+    currentZ = state.currentZ;
+    fans.state = state.fans;
+    acceleration.set(state.accelstate);
+}
+
 std::string_view BodyTranslator::toolChange(std::string_view line, GcodeWriter &out)
 {
     out.writeLine(gcodetext::extrusionAmount);
@@ -153,6 +170,8 @@ bool BodyTranslator::movePlain(std::string_view line, const PlainMove &move, Gco
                                   ? MoveLabels::in(line.substr(0, move.commandEnd)) | MoveLabels::in(comment)
                                   : MoveLabels::in(comment);
     writeMarks(labels, out);
+    if (!moveTextWanted)
+        return true;
 
     // The command with each word rewritten, ';', the comment: at most one number text per word.
     const char *const text = line.data();

@@ -22,6 +22,19 @@ struct PlainMove;
 class BodyTranslator
 {
 public:
+    // Everything the rules carry from one line to the next.
+    struct State
+    {
+        ModelExtent extent;
+        float currentA = 0;
+        float currentB = 0;
+        float referenceA = 0;
+        float referenceB = 0;
+        float currentZ = 0;
+        FanSwitch::State fans;
+        quint8 accelstate = 0;
+    };
+
     BodyTranslator(const JobNumbers &numbers, quint8 &accelstate);
 
     // "M135 " lines: the extrusion totals, a reset of E, and the tool line.
@@ -35,6 +48,12 @@ public:
 
     const ModelExtent &extent() const { return modelExtent; }
     float lastZ() const { return currentZ; }
+
+    State state() const;
+    void setState(const State &state);
+    // Without the text of the plain moves, which changes nothing of the state: for working out
+    // where the rules stand at the end of a stretch of lines, fast.
+    void setMoveTextWanted(bool wanted) { moveTextWanted = wanted; }
 
 private:
     bool movePlain(std::string_view line, const PlainMove &move, GcodeWriter &out);
@@ -55,6 +74,7 @@ private:
     float referenceA = 0;
     float referenceB = 0;
     float currentZ = 0;
+    bool moveTextWanted = true;
 
     // Scratch space kept across lines, so a line costs no allocation.
     std::string working; // the command as rewritten so far

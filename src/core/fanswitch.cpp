@@ -11,28 +11,28 @@ FanSwitch::FanSwitch(const JobNumbers &numbers)
 
 void FanSwitch::heightCheck(float z, GcodeWriter &out)
 {
-    if (!heightFanOn && !bridgeFanOn && z >= numbers.fanOnHeight) {
+    if (!state.heightFanOn && !state.bridgeFanOn && z >= numbers.fanOnHeight) {
         writeFanOn(numbers.heightFanValue, gcodetext::fanOnAtHeight, out);
-        heightFanOn = true;
+        state.heightFanOn = true;
     }
 }
 
 void FanSwitch::bridgeStep(MoveLabels labels, float z, GcodeWriter &out)
 {
     if (labels.has(MoveLabels::Bridge)) {
-        if (!bridgeFanOn) {
+        if (!state.bridgeFanOn) {
             writeFanOn(numbers.bridgeFanValue, gcodetext::fanOnBridging, out);
-            bridgeFanOn = true;
-            bridgeZ = z;
+            state.bridgeFanOn = true;
+            state.bridgeZ = z;
         }
         return;
     }
     // Float sums on purpose: a bridge at 3.0 with layers of 0.2 switches off above 3.4, not at it.
-    const float offAbove = bridgeZ + 2 * numbers.thickness;
-    if (bridgeFanOn && z > offAbove) {
+    const float offAbove = state.bridgeZ + 2 * numbers.thickness;
+    if (state.bridgeFanOn && z > offAbove) {
         out.writeLine(gcodetext::fanOffAfterBridging);
-        bridgeFanOn = false;
-        heightFanOn = false;
+        state.bridgeFanOn = false;
+        state.heightFanOn = false;
     }
 }
 

@@ -14,7 +14,17 @@ struct JobNumbers;
 class FanSwitch
 {
 public:
+    struct State
+    {
+        bool heightFanOn = false;
+        bool bridgeFanOn = false;
+        float bridgeZ = 0;
+    };
+
     explicit FanSwitch(const JobNumbers &numbers);
+
+    // What the switch carries from one line to the next.
+    State state;
 
     // For a move that carries a Z word, before that Z becomes the current one.
     void heightCheck(float z, GcodeWriter &out);
@@ -25,7 +35,4 @@ private:
     void writeFanOn(quint32 value, std::string_view note, GcodeWriter &out);
 
     const JobNumbers &numbers;
-    bool heightFanOn = false;
-    bool bridgeFanOn = false;
-    float bridgeZ = 0;
 };

@@ -50,7 +50,7 @@ FirstPass::Outcome FirstPass::run(BlockLineReader &source)
     return out.failed() ? Outcome::WriteFailed : Outcome::Complete;
 }
 
-bool FirstPass::translate(const ReadAhead::Line &source)
+bool FirstPass::translate(const LineBlock::Line &source)
 {
     std::string_view line = source.text;
     if (gcodeline::startsWith(line, gcodetext::endOfPrime))
@@ -65,7 +65,7 @@ bool FirstPass::translate(const ReadAhead::Line &source)
     }
     // Before the tool change: what a tool change leaves starts with a line feed, never a move.
     if (gcodeline::startsWith(line, gcodetext::move)) {
-        progress.step(source.endOffset);
+        step(source.endOffset);
         body.move(line, source.move, out); // a move never ends the pass
         return true;
     }
@@ -75,9 +75,27 @@ bool FirstPass::translate(const ReadAhead::Line &source)
         body.extruderReset(out);
         return true;
     }
-    progress.step(source.endOffset);
+    step(source.endOffset);
     out.writeLine(line);
     return !gcodeline::startsWith(line, gcodetext::lastProgress);
+}
+
+bool FirstPass::translateBlock(const LineBlock &block)
+{
+    for (size_t i = 0; i < block.lineCount(); ++i) {
+        if (!started)
+            writeStart();
+        if (!translate(block.line(i)))
+            return false;
+    }
+    return true;
+}
+
+void FirstPass::setState(const State &state)
+{
+    body.setState(state.body);
+    started = state.started;
+    skipped = state.skipped;
 }
 
 void FirstPass::writeStart()

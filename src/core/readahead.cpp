@@ -1,8 +1,6 @@
 #include "core/readahead.h"
 
 #include "core/blocklinereader.h"
-#include "core/gcodeline.h"
-#include "core/gcodetexts.h"
 
 #include <system_error>
 
@@ -54,34 +52,14 @@ void ReadAhead::fillBlocks()
     }
 }
 
-static_assert(BlockLineReader::spareAfterRun >= PlainMove::readablePastEnd,
-              "PlainMove reads past the end of a line");
-
-// The next run of the source, in the block's own buffer so the reader can go on, split into
-// lines, the plain moves read.
+// The next run of the source, in the block's own buffer so the reader can go on, split.
 bool ReadAhead::fill(Block &block)
 {
     std::string_view run;
     if (!source.nextRun(block.bytes, run))
         return false;
-    block.offset = source.runOffset();
-    block.lines.clear();
-    block.moves.clear();
-
-    const char *const start = block.bytes.data();
-    std::string_view rest = run;
-    while (!rest.empty()) {
-        std::string_view line = BlockLineReader::takeLine(rest);
-        if (atFileStart && gcodeline::startsWith(line, gcodetext::byteOrderMark))
-            line.remove_prefix(gcodetext::byteOrderMark.size());
-        atFileStart = false;
-        qint32 move = -1;
-        if (gcodeline::startsWith(line, gcodetext::move) && scratch.read(line)) {
-            move = qint32(block.moves.size());
-            block.moves.push_back(scratch);
-        }
-        block.lines.push_back({quint32(line.data() - start), quint32(line.size()), quint32(rest.data() - start), move});
-    }
+    block.split(run, source.runOffset(), atFileStart, scratch);
+    atFileStart = false;
     return true;
 }
 

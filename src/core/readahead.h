@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/plainmove.h"
+#include "core/lineblock.h"
 
 #include <QtGlobal>
 
@@ -12,19 +12,13 @@
 
 class BlockLineReader;
 
-// The source's lines as the text stream reads them (no line ends, the file's byte-order mark
-// dropped), read and split on a thread of its own a few blocks ahead of the caller, the plain
-// moves among them already read. That work depends on nothing of the job's state, so the
-// rules stay on the caller's thread, line by line in order, and the output is the same.
+// The source's lines (see LineBlock), read and split on a thread of its own a few blocks ahead
+// of the caller, so the rules stay on the caller's thread, line by line in order, and the
+// output is the same.
 class ReadAhead
 {
 public:
-    struct Line
-    {
-        std::string_view text;
-        qint64 endOffset;      // in the file, just past the line and its line end
-        const PlainMove *move; // the line read as a plain move, or nullptr
-    };
+    using Line = LineBlock::Line;
 
     explicit ReadAhead(BlockLineReader &source);
     // Stops the thread wherever it is.
@@ -36,32 +30,16 @@ public:
     // could not be read (then the source tells it).
     bool next(Line &line)
     {
-        while (!current || lineIndex == current->lines.size()) {
+        while (!current || lineIndex == current->lineCount()) {
             if (!nextBlock())
                 return false;
         }
-        const Entry &entry = current->lines[lineIndex++];
-        line.text = std::string_view(current->bytes.data() + entry.begin, entry.length);
-        line.endOffset = current->offset + entry.end;
-        line.move = entry.move < 0 ? nullptr : &current->moves[size_t(entry.move)];
+        line = current->line(lineIndex++);
         return true;
     }
 
 private:
-    struct Entry
-    {
-        quint32 begin;
-        quint32 length;
-        quint32 end; // past the line end
-        qint32 move; // index into the block's moves, or -1
-    };
-    struct Block
-    {
-        std::vector<char> bytes; // whole lines of the file, and what the reader leaves after them
-        qint64 offset = 0;       // of the first byte
-        std::vector<Entry> lines;
-        std::vector<PlainMove> moves;
-    };
+    using Block = LineBlock;
     // One block is read by the caller while the others are filled.
     static constexpr int blockCount = 3;
 
