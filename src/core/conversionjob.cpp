@@ -1,8 +1,10 @@
 #include "core/conversionjob.h"
 
+#include "core/blockedfirstpass.h"
 #include "core/blocklinereader.h"
 #include "core/configfolder.h"
 #include "core/conversionprogress.h"
+#include "core/cpucount.h"
 #include "core/firstpass.h"
 #include "core/gcodetexts.h"
 #include "core/gcodewriter.h"
@@ -50,6 +52,29 @@ void waitForWorkFile(QLockFile &lock, ConversionProgress &progress)
     lock.lock();
 }
 
+// The pass, with the output's front sized from the extent of what is translated so far and of
+// the samples when the first body bytes go out.
+template <class Pass>
+FirstPass::Outcome runPass(Pass &pass, BlockLineReader &reader, OnePassOutput &output, GcodeWriter &frontOut,
+                           GcodeWriter &out, const QByteArray &front, const ModelExtent &likely, ModelExtent &extent,
+                           ConversionResult &result)
+{
+    output.sizeFrontWith([&] {
+        frontOut.flush();
+        ModelExtent guess = pass.extent();
+        widen(guess, likely);
+        return qint64(SecondPass(guess).filled(std::string_view(front.constData(), size_t(front.size()))).size());
+    });
+    FirstPass::Outcome outcome = pass.run(reader);
+    if (outcome == FirstPass::Outcome::Complete && !(frontOut.flush() && out.flush()))
+        outcome = FirstPass::Outcome::WriteFailed;
+    output.sizeFrontWith(nullptr);
+    extent = pass.extent();
+    result.sourceEndedEarly = pass.sourceEndedEarly();
+    result.extent = extent;
+    return outcome;
+}
+
 } // namespace
 
 ConversionJob::ConversionJob(const ConversionInputs &inputs, ConversionProgress &progress)
@@ -94,22 +119,17 @@ void ConversionJob::run(quint8 &accelstate)
         GcodeWriter frontOut(frontBuffer, frontBlockSize);
         GcodeWriter out(output);
         ProgressStep step(progress, sourceSize);
-        FirstPass pass(inputs, accelstate, frontOut, out, step);
-        // The front's room, from the extent of what is translated so far and of the samples.
-        output.sizeFrontWith([&] {
-            frontOut.flush();
-            ModelExtent guess = pass.extent();
-            widen(guess, likely);
-            return qint64(SecondPass(guess).filled(std::string_view(front.constData(), size_t(front.size()))).size());
-        });
         BlockLineReader reader(source);
-        outcome = pass.run(reader);
-        if (outcome == FirstPass::Outcome::Complete && !(frontOut.flush() && out.flush()))
-            outcome = FirstPass::Outcome::WriteFailed;
-        output.sizeFrontWith(nullptr);
-        extent = pass.extent();
-        result.sourceEndedEarly = pass.sourceEndedEarly();
-        result.extent = extent;
+        // From two threads on, one reads ahead: the rules keep the other; from three the
+        // blocks pay for the quick look that lets them be translated side by side.
+        const int threads = usableCpuCount();
+        if (threads >= 3) {
+            BlockedFirstPass pass(inputs, accelstate, frontOut, out, step, threads);
+            outcome = runPass(pass, reader, output, frontOut, out, front, likely, extent, result);
+        } else {
+            FirstPass pass(inputs, accelstate, frontOut, out, step);
+            outcome = runPass(pass, reader, output, frontOut, out, front, likely, extent, result);
+        }
     }
     source.close();
     if (outcome == FirstPass::Outcome::ReadFailed) {

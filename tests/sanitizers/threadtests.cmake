@@ -1,6 +1,8 @@
-# The tests that run a conversion, and so its read-ahead thread, most of them on the worker
-# beside the GUI thread, and those that draw a preview on threads. `make test-tsan` runs them (ctest -L threads) in a ThreadSanitizer build.
+# The tests that run a conversion, and so its read-ahead or block threads, most of them on the
+# worker beside the GUI thread, and those that draw a preview on threads. `make test-tsan` runs
+# them (ctest -L threads) in a ThreadSanitizer build.
 set(ZELVATRIN_THREAD_TESTS
+    tst_blockedpass
     tst_bodytranslation
     tst_cli
     tst_closeduringconversion
@@ -9,6 +11,7 @@ set(ZELVATRIN_THREAD_TESTS
     tst_filefaults
     tst_hostileinput
     tst_marvolund
+    tst_onepass
     tst_outputframe
     tst_previewrenderer
     tst_previewwindow
