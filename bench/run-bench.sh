@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Times zelvatrin-cli against two plain copies of the same file and against GPX, and measures
-# its memory, the scan and the progress signals. Prints a table; bench/README.md explains it.
+# Times zelvatrin-cli against two plain copies of the same file and against GPX, on all the
+# CPUs the benchmark may use and on two of them, and measures its memory, the scan and the
+# progress signals. Prints a table; bench/README.md explains it.
 #   bench/run-bench.sh BUILD_DIR        (ROUNDS=n sets the number of alternating rounds, default 5)
 set -euo pipefail
 shopt -s inherit_errexit
@@ -55,9 +56,17 @@ time_ms() {
 }
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 two_copies() { cp "$1" "$2" && cp "$2" "$3"; }
+# The two-core rows run on the first two CPUs the benchmark may use.
+two_cpus=$(taskset -pc $$ 2>/dev/null | awk -F': ' '{ print $2 }' | tr ',' '\n' \
+    | awk -F- '{ if (NF == 2) for (c = $1; c <= $2; ++c) print c; else print $1 }' | head -n 2 | paste -sd,)
+on_two() { taskset -c "$two_cpus" "$@"; }
+one_cpu=${two_cpus%%,*}
+# Peak memory in kB of a conversion of $1, the command before it (taskset, or nothing) first.
 peak_kb() {
-    /usr/bin/time -v -o "$work/time.txt" "$cli" --quiet "$1" >/dev/null 2>&1 \
-        || { echo "failed: zelvatrin-cli $1" >&2; return 1; }
+    local input=$1
+    shift
+    "$@" /usr/bin/time -v -o "$work/time.txt" "$cli" --quiet "$input" >/dev/null 2>&1 \
+        || { echo "failed: zelvatrin-cli $input" >&2; return 1; }
     awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time.txt"
 }
 remove_conversion() { rm -f "$(dirname "$1")/ZV_$(basename "$1")" "$HOME/Documents/Zelvatrin/TEMP_GCODE"; }
@@ -67,8 +76,8 @@ input=$work/bench200.gcode
 "$generate" "$input" 200 1
 "$cli" --quiet "$input" # first use creates the configuration folder; also warms the caches
 
-echo "Timing $rounds alternating rounds ..." >&2
-conversions=() copies=() gpxs=()
+echo "Timing $rounds alternating rounds (all CPUs, then CPUs $two_cpus) ..." >&2
+conversions=() copies=() gpxs=() conversions2=() copies2=()
 for _ in $(seq "$rounds"); do
     conversions+=("$(time_ms "$cli" --quiet "$input")")
     rm -f "$work/copy1" "$work/copy2"
@@ -79,13 +88,20 @@ for _ in $(seq "$rounds"); do
         gpxs+=("$(time_ms gpx -I -g -m r2x "$input" "$work/out.x3g")")
         rm -f "$work/out.x3g"
     fi
+    conversions2+=("$(time_ms on_two "$cli" --quiet "$input")")
+    copies2+=("$(time_ms on_two bash -c 'cp "$1" "$2" && cp "$2" "$3"' copies "$input" "$work/copy1" "$work/copy2")")
+    rm -f "$work/copy1" "$work/copy2"
 done
 conversion_ms=$(median "${conversions[@]}")
 copies_ms=$(median "${copies[@]}")
 gpx_ms=$([ "$have_gpx" = yes ] && median "${gpxs[@]}" || echo "")
+conversion2_ms=$(median "${conversions2[@]}")
+copies2_ms=$(median "${copies2[@]}")
 
 echo "Memory, signals and scan ..." >&2
 peak200=$([ "$have_time" = yes ] && peak_kb "$input" || echo "")
+peak200two=$([ "$have_time" = yes ] && peak_kb "$input" on_two || echo "")
+peak200one=$([ "$have_time" = yes ] && peak_kb "$input" taskset -c "$one_cpu" || echo "")
 signals200=$("$probe" signals "$input")
 remove_conversion "$input"
 rm -f "$input"
@@ -102,6 +118,8 @@ start=$(now_ns)
 if [ "$have_time" = yes ]; then peak2000=$(peak_kb "$big"); else "$cli" --quiet "$big"; fi
 big_ms=$(( ($(now_ns) - start) / 1000000 ))
 remove_conversion "$big"
+big_copies_ms=$(time_ms two_copies "$big" "$work/copy1" "$work/copy2")
+rm -f "$work/copy1" "$work/copy2"
 signals2000=$("$probe" signals "$big")
 remove_conversion "$big"
 rm -f "$big"
@@ -115,7 +133,7 @@ mbps() { awk -v mb="$1" -v ms="$2" 'BEGIN { printf "%.0f MB/s", mb * 1000 / ms }
 mib() { awk -v kb="$1" 'BEGIN { printf "%.1f", kb / 1024 }'; }
 
 echo
-echo "Zelvatrin benchmark: medians of $rounds alternating rounds, 1 MB = 1,000,000 bytes"
+echo "Zelvatrin benchmark: medians of $rounds alternating rounds, 1 MB = 1,000,000 bytes, $(nproc) CPUs, two-core rows on CPUs $two_cpus"
 row "measure" "value" "target" ""
 row "conversion of 200 MB by zelvatrin-cli" "$conversion_ms ms" "" "$(mbps 200 "$conversion_ms")"
 row "two copies of 200 MB (cp, then cp of it)" "$copies_ms ms" "" "$(mbps 400 "$copies_ms")"
@@ -123,20 +141,29 @@ if [ "$have_gpx" = yes ]; then
     row "GPX of 200 MB (gpx -I -g -m r2x)" "$gpx_ms ms" "" "$(mbps 200 "$gpx_ms")"
 fi
 copy_ratio=$(ratio "$conversion_ms" "$copies_ms")
-row "conversion / two copies" "$copy_ratio" "<= 4 (aim 3)" "$(verdict "$copy_ratio" 4)"
+row "200 MB, all CPUs: conversion / two copies" "$copy_ratio" "<= 2 (aim 1.5)" "$(verdict "$copy_ratio" 2)"
 if [ "$have_gpx" = yes ]; then
     gpx_ratio=$(ratio "$gpx_ms" "$conversion_ms")
-    row "GPX / conversion" "$gpx_ratio" ">= 10" "$(verdict_min "$gpx_ratio" 10)"
+    row "200 MB, all CPUs: GPX / conversion" "$gpx_ratio" ">= 15 (aim 20)" "$(verdict_min "$gpx_ratio" 15)"
 else
-    row "GPX / conversion" "skipped" ">= 10" "(gpx not installed)"
+    row "200 MB, all CPUs: GPX / conversion" "skipped" ">= 15 (aim 20)" "(gpx not installed)"
 fi
+row "conversion of 200 MB on two CPUs" "$conversion2_ms ms" "" "$(mbps 200 "$conversion2_ms")"
+row "two copies of 200 MB on two CPUs" "$copies2_ms ms" "" "$(mbps 400 "$copies2_ms")"
+copy2_ratio=$(ratio "$conversion2_ms" "$copies2_ms")
+row "200 MB, 2 CPUs: conversion / two copies" "$copy2_ratio" "<= 3.5 (aim 3)" "$(verdict "$copy2_ratio" 3.5)"
+row "conversion of 2 GB by zelvatrin-cli" "$big_ms ms" "" "$(mbps 2000 "$big_ms")"
+row "two copies of 2 GB" "$big_copies_ms ms" "" "$(mbps 4000 "$big_copies_ms")"
+row "2 GB, all CPUs: conversion / two copies" "$(ratio "$big_ms" "$big_copies_ms")" "<= 1" \
+    "$(verdict "$(ratio "$big_ms" "$big_copies_ms")" 1)"
 if [ "$have_time" = yes ]; then
-    row "peak memory, 200 MB input" "$(mib "$peak200") MiB" "< 32 MiB" "$(verdict "$(mib "$peak200")" 31.99)"
-    row "peak memory, 2 GB input" "$(mib "$peak2000") MiB" "< 32 MiB" "$(verdict "$(mib "$peak2000")" 31.99)"
+    row "peak memory, 200 MB, all CPUs" "$(mib "$peak200") MiB" "< 32 MiB" "$(verdict "$(mib "$peak200")" 31.99)"
+    row "peak memory, 200 MB, 2 CPUs" "$(mib "$peak200two") MiB" "< 32 MiB" "$(verdict "$(mib "$peak200two")" 31.99)"
+    row "peak memory, 200 MB, 1 CPU" "$(mib "$peak200one") MiB" "< 32 MiB" "$(verdict "$(mib "$peak200one")" 31.99)"
+    row "peak memory, 2 GB, all CPUs" "$(mib "$peak2000") MiB" "< 32 MiB" "$(verdict "$(mib "$peak2000")" 31.99)"
 else
     row "peak memory" "skipped" "< 32 MiB" "(/usr/bin/time not installed)"
 fi
-row "conversion of 2 GB by zelvatrin-cli" "$big_ms ms" "" "$(mbps 2000 "$big_ms")"
 read -r scan_median scan_first <<<"$scan"
 row "scan of 1 GB, chunk 2 early (median of 21)" "$scan_median ms" "< 20 ms" "$(verdict "$scan_median" 19.999)"
 row "scan of 1 GB, first run of the process" "$scan_first ms" "" ""

@@ -58,15 +58,15 @@ bool sameRange(const AxisRange &a, const AxisRange &b)
 // Exactly the same, bit for bit: a state that differs in any way gives another output.
 bool sameState(const FirstPass::State &a, const FirstPass::State &b)
 {
-    const BodyTranslator::State &x = a.body;
-    const BodyTranslator::State &y = b.body;
+    const BodyTranslator::Position &x = a.body.position;
+    const BodyTranslator::Position &y = b.body.position;
     return a.started == b.started && a.skipped == b.skipped && sameRange(x.extent.x, y.extent.x)
            && sameRange(x.extent.y, y.extent.y) && sameRange(x.extent.z, y.extent.z)
            && sameBits(x.currentA, y.currentA) && sameBits(x.currentB, y.currentB)
            && sameBits(x.referenceA, y.referenceA) && sameBits(x.referenceB, y.referenceB)
-           && sameBits(x.currentZ, y.currentZ) && x.fans.heightFanOn == y.fans.heightFanOn
-           && x.fans.bridgeFanOn == y.fans.bridgeFanOn && sameBits(x.fans.bridgeZ, y.fans.bridgeZ)
-           && x.accelstate == y.accelstate;
+           && sameBits(x.currentZ, y.currentZ) && a.body.fans.heightFanOn == b.body.fans.heightFanOn
+           && a.body.fans.bridgeFanOn == b.body.fans.bridgeFanOn && sameBits(a.body.fans.bridgeZ, b.body.fans.bridgeZ)
+           && a.body.accelstate == b.body.accelstate;
 }
 
 } // namespace

@@ -31,7 +31,7 @@ public:
 
     FirstPass::Outcome run(BlockLineReader &source);
     // Of the blocks written so far.
-    const ModelExtent &extent() const { return written.body.extent; }
+    const ModelExtent &extent() const { return written.body.position.extent; }
     bool sourceEndedEarly() const { return endedEarly; }
 
 private:

@@ -47,17 +47,12 @@ BodyTranslator::BodyTranslator(const JobNumbers &numbers, quint8 &accelstate)
 
 BodyTranslator::State BodyTranslator::state() const
 {
-    return {modelExtent, currentA, currentB, referenceA, referenceB, currentZ, fans.state, acceleration.value()};
+    return {position, fans.state, acceleration.value()};
 }
 
 void BodyTranslator::setState(const State &state)
 {
-    modelExtent = state.extent;
-    currentA = state.currentA;
-    currentB = state.currentB;
-    referenceA = state.referenceA;
-    referenceB = state.referenceB;
-    currentZ = state.currentZ;
+    position = state.position;
     fans.state = state.fans;
     acceleration.set(state.accelstate);
 }
@@ -66,15 +61,15 @@ std::string_view BodyTranslator::toolChange(std::string_view line, GcodeWriter &
 {
     out.writeLine(gcodetext::extrusionAmount);
     out.write(gcodetext::t0Amount);
-    out.writeFixed(currentA, extrusionDecimals);
+    out.writeFixed(position.currentA, extrusionDecimals);
     out.put('\n');
     out.write(gcodetext::t1Amount);
-    out.writeFixed(currentB, extrusionDecimals);
+    out.writeFixed(position.currentB, extrusionDecimals);
     out.put('\n');
     // Left open: the tool line below begins with the line feed that ends it.
     out.write(gcodetext::extrusionReset);
-    referenceA = currentA;
-    referenceB = currentB;
+    position.referenceA = position.currentA;
+    position.referenceB = position.currentB;
     if (!numbers.toolChangesKeepTool)
         return gcodetext::defaultTool;
     // Every "M135 " becomes a line feed, so "M135 T1" becomes the tool line "T1".
@@ -94,8 +89,8 @@ void BodyTranslator::extruderReset(GcodeWriter &out)
 {
     out.writeLine(gcodetext::resetAfterPrime);
     out.writeLine(gcodetext::bareExtrusionReset);
-    referenceA = 0;
-    referenceB = 0;
+    position.referenceA = 0;
+    position.referenceB = 0;
 }
 
 void BodyTranslator::move(std::string_view line, const PlainMove *plain, GcodeWriter &out)
@@ -117,14 +112,14 @@ void BodyTranslator::moveWordByWord(std::string_view line, GcodeWriter &out)
     const size_t lastSemicolon = line.rfind(';');
     const std::string_view comment = lastSemicolon == std::string_view::npos ? line : line.substr(lastSemicolon + 1);
     working.assign(line.substr(0, line.find(';')));
-    planeWord('X', numbers.halfWidth, modelExtent.x);
-    planeWord('Y', numbers.halfDepth, modelExtent.y);
+    planeWord('X', numbers.halfWidth, position.extent.x);
+    planeWord('Y', numbers.halfDepth, position.extent.y);
     size_t at;
     std::string_view zText;
     if (findWord('Z', false, at, zText))
         zWord(parse(zText), out);
-    extruderWord('A', referenceA, currentA);
-    extruderWord('B', referenceB, currentB);
+    extruderWord('A', position.referenceA, position.currentA);
+    extruderWord('B', position.referenceB, position.currentB);
 
     result.clear();
     result.append(working);
@@ -143,8 +138,8 @@ bool BodyTranslator::movePlain(std::string_view line, const PlainMove &move, Gco
     const float plateY = numbers.halfDepth + move.value[PlainMove::Y];
     newValue[PlainMove::X] = plateX;
     newValue[PlainMove::Y] = plateY;
-    newValue[PlainMove::A] = double(move.value[PlainMove::A]) - double(referenceA);
-    newValue[PlainMove::B] = double(move.value[PlainMove::B]) - double(referenceB);
+    newValue[PlainMove::A] = double(move.value[PlainMove::A]) - double(position.referenceA);
+    newValue[PlainMove::B] = double(move.value[PlainMove::B]) - double(position.referenceB);
     decimals[PlainMove::X] = decimals[PlainMove::Y] = planeDecimals;
     decimals[PlainMove::A] = decimals[PlainMove::B] = extrusionDecimals;
     for (int k = 0; k < move.wordCount; ++k) {
@@ -155,15 +150,15 @@ bool BodyTranslator::movePlain(std::string_view line, const PlainMove &move, Gco
 
     // The rule's steps in its order: X, Y, Z, A, B.
     if (move.has(PlainMove::X))
-        modelExtent.x.include(plateX);
+        position.extent.x.include(plateX);
     if (move.has(PlainMove::Y))
-        modelExtent.y.include(plateY);
+        position.extent.y.include(plateY);
     if (move.has(PlainMove::Z))
         zWord(move.value[PlainMove::Z], out);
     if (move.has(PlainMove::A))
-        currentA = move.value[PlainMove::A];
+        position.currentA = move.value[PlainMove::A];
     if (move.has(PlainMove::B))
-        currentB = move.value[PlainMove::B];
+        position.currentB = move.value[PlainMove::B];
     // The labels are found on this thread: the read-ahead thread has the larger share.
     const std::string_view comment = line.substr(move.commentBegin);
     const MoveLabels labels = move.labelInCommand
@@ -196,7 +191,7 @@ bool BodyTranslator::movePlain(std::string_view line, const PlainMove &move, Gco
 // The bridge fan and the acceleration line, which come out right in front of the move.
 void BodyTranslator::writeMarks(MoveLabels labels, GcodeWriter &out)
 {
-    fans.bridgeStep(labels, currentZ, out);
+    fans.bridgeStep(labels, position.currentZ, out);
     const std::string_view accelerationLine = acceleration.apply(labels);
     if (!accelerationLine.empty())
         out.writeLine(accelerationLine);
@@ -204,9 +199,9 @@ void BodyTranslator::writeMarks(MoveLabels labels, GcodeWriter &out)
 
 void BodyTranslator::zWord(float z, GcodeWriter &out)
 {
-    modelExtent.z.include(z);
+    position.extent.z.include(z);
     fans.heightCheck(z, out);
-    currentZ = z;
+    position.currentZ = z;
 }
 
 // A word's value text: up to the next space, or the number run for the extruder axes.

@@ -22,8 +22,8 @@ struct PlainMove;
 class BodyTranslator
 {
 public:
-    // Everything the rules carry from one line to the next.
-    struct State
+    // What the moves and tool changes leave for the lines after them.
+    struct Position
     {
         ModelExtent extent;
         float currentA = 0;
@@ -31,6 +31,11 @@ public:
         float referenceA = 0;
         float referenceB = 0;
         float currentZ = 0;
+    };
+    // Everything the rules carry from one line to the next.
+    struct State
+    {
+        Position position;
         FanSwitch::State fans;
         quint8 accelstate = 0;
     };
@@ -46,8 +51,8 @@ public:
     // the line read as a plain move, or nullptr when it is none.
     void move(std::string_view line, const PlainMove *plain, GcodeWriter &out);
 
-    const ModelExtent &extent() const { return modelExtent; }
-    float lastZ() const { return currentZ; }
+    const ModelExtent &extent() const { return position.extent; }
+    float lastZ() const { return position.currentZ; }
 
     State state() const;
     void setState(const State &state);
@@ -68,12 +73,7 @@ private:
     const JobNumbers &numbers;
     FanSwitch fans;
     AccelerationStep acceleration;
-    ModelExtent modelExtent;
-    float currentA = 0;
-    float currentB = 0;
-    float referenceA = 0;
-    float referenceB = 0;
-    float currentZ = 0;
+    Position position;
     bool moveTextWanted = true;
 
     // Scratch space kept across lines, so a line costs no allocation.

@@ -30,6 +30,7 @@ public:
     void reachedPosition(qint64 offset) override { offsets << offset; }
     void passDone() override {}
     void finished(const ConversionResult &) override {}
+    void cannotWrite(const QString &, const QString &) override {}
     void writingTo(const QString &) override {}
     void report(int) override {}
 
