@@ -62,7 +62,8 @@ keys() {
     xdotool "$@"
 }
 
-# The file dialog opens in the current folder, where the print is.
+# The file dialog opens in the documents folder or at the last file, so the prints are typed
+# with their full paths.
 cd "$work/prints"
 env HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work" \
     QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME= QT_SCALE_FACTOR="$scale" \
@@ -73,7 +74,7 @@ main=$(window "Zelvatrin 3.07")
 # Select has the focus.
 keys "$main" key space
 dialog=$(window select)
-keys "$dialog" type --delay 20 twotone.gcode
+keys "$dialog" type --delay 20 "$work/prints/twotone.gcode"
 keys "$dialog" key Return
 # The scan writes the file into the cache and gives the convert button the focus.
 cache="$work/home/Documents/Zelvatrin/ZV_CACHE"
@@ -101,7 +102,7 @@ xdotool windowclose "$settings"
 # A second conversion in the same run, then its preview.
 keys "$main" key space
 dialog=$(window select)
-keys "$dialog" type --delay 20 tower.gcode
+keys "$dialog" type --delay 20 "$work/prints/tower.gcode"
 keys "$dialog" key Return
 for _ in $(seq 100); do grep -q tower.gcode "$cache" 2>/dev/null && break; sleep 0.1; done
 keys "$main" key space
