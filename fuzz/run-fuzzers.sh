@@ -15,6 +15,7 @@ declare -A seeds=(
     [moverule]="${gcode_seeds[*]}"
     [sourcescan]="${gcode_seeds[*]}"
     [profilestore]="$fixtures/profiles"
+    [preview]="$fixtures/preview"
 )
 
 mkdir -p "$build/fuzz-findings"

@@ -22,6 +22,24 @@ struct MachineState
     }
 };
 
+// Filament counted in steps of 0.00001 mm (the converted files' E has five decimals): whole
+// numbers add up to the same total in any grouping, so stretches read apart agree with one
+// reading to the last digit. A total stops at its limit rather than wrap round.
+namespace filamentsteps {
+constexpr double perMm = 1e5;
+constexpr qint64 limit = qint64(1) << 62;
+
+inline qint64 of(double mm)
+{
+    return mm >= double(limit) / perMm ? limit : qint64(mm * perMm + 0.5);
+}
+
+inline void add(qint64 &total, qint64 steps)
+{
+    total = steps >= limit - total ? limit : total + steps;
+}
+} // namespace filamentsteps
+
 // A layer of the model: where its first extruding move stands in the file, and its height.
 struct LayerStart
 {

@@ -61,7 +61,7 @@ void PathTracer::move(const LineWords &words, qint64 offset)
         eSet = eSet || !current.relativeExtrusion;
     }
     if (drawing && pushedNow > 0) {
-        pushed[current.tool] += pushedNow;
+        filamentsteps::add(pushed[current.tool], filamentsteps::of(pushedNow));
         if (offset >= bodyStart)
             noteLayer(offset);
         if (sink && (x != current.x || y != current.y))

@@ -39,8 +39,8 @@ public:
     qint64 settledAt() const { return settleOffset; }
     const MachineState &state() const { return current; }
     bool zKnown() const { return zSet; }
-    // Filament pushed by T0, T1 and the start's tool, in millimetres.
-    const double *filament() const { return pushed; }
+    // Filament pushed by T0, T1 and the start's tool, in filamentsteps.
+    const qint64 *filament() const { return pushed; }
     const std::vector<LayerStart> &layers() const { return layerStarts; }
     bool layersOverflowed() const { return tooManyLayers; }
     // Offset of the last "; Ending model codes" line, -1 if none.
@@ -59,7 +59,7 @@ private:
     bool drawing;
     bool xSet, ySet, zSet, eSet;
     qint64 settleOffset = -1;
-    double pushed[3] = {0, 0, 0};
+    qint64 pushed[3] = {0, 0, 0};
     std::vector<LayerStart> layerStarts;
     bool tooManyLayers = false;
     bool topKnown = false;

@@ -39,7 +39,7 @@ struct Stretch
     bool settled = false;
     qint64 settledAt = 0;
     bool zKnown = false;
-    double filament[3] = {0, 0, 0};
+    qint64 filament[3] = {0, 0, 0};
     std::vector<LayerStart> layers;
     bool layersOverflowed = false;
     qint64 endOfModel = -1;
@@ -138,7 +138,7 @@ public:
         exact = next;
     }
 
-    const double *filament() const { return pushed; }
+    const qint64 *filament() const { return pushed; }
     const std::vector<LayerStart> &layers() const { return layerStarts; }
     bool layersOverflowed() const { return overflowed; }
     qint64 endOfModel() const { return endMarker; }
@@ -176,12 +176,12 @@ private:
         palette[PathImage::OffPlate] = previewcolours::offPlate;
     }
 
-    void take(const double *filament, const std::vector<LayerStart> &layers, bool layersOverflowed,
+    void take(const qint64 *filament, const std::vector<LayerStart> &layers, bool layersOverflowed,
               qint64 endOfModel, int startTool, double startZ)
     {
-        pushed[0] += filament[0];
-        pushed[1] += filament[1];
-        pushed[startTool == 1 ? 1 : 0] += filament[MachineState::startTool];
+        filamentsteps::add(pushed[0], filament[0]);
+        filamentsteps::add(pushed[1], filament[1]);
+        filamentsteps::add(pushed[startTool == 1 ? 1 : 0], filament[MachineState::startTool]);
         // A layer only where the model rises above all that came before.
         for (LayerStart layer : layers) {
             if (layer.zFromStart)
@@ -206,7 +206,7 @@ private:
     QImage &picture;
     QImage scratch;
     MachineState exact; // at the start of the next stretch
-    double pushed[2] = {0, 0};
+    qint64 pushed[2] = {0, 0};
     std::vector<LayerStart> layerStarts;
     bool topKnown = false;
     double topZ = 0;
@@ -285,7 +285,8 @@ PreviewResult renderOnce(const PreviewRequest &request, PreviewProgress *progres
             result.layerStarts.push_back(layer.offset);
     }
     result.layersComplete = !merger.layersOverflowed();
-    std::copy(merger.filament(), merger.filament() + 2, result.filament);
+    for (int tool = 0; tool < 2; ++tool)
+        result.filament[tool] = double(merger.filament()[tool]) / filamentsteps::perMm;
 
     LegendFacts facts;
     facts.fileName = QFileInfo(request.file).fileName();

@@ -160,6 +160,10 @@ void TestPreviewRenderer::stretchesGiveTheSamePicture_data()
         << repeatedBody(print, 6, QByteArray(";\n").repeated(6000));
     QTest::newRow("a tool kept over many stretches")
         << repeatedBody(print, 8, QByteArray("G1 X50.000 Y70.000 F9000\n").repeated(100));
+    QByteArray tenths;
+    for (int i = 1; i <= 3000; ++i)
+        tenths += "G1 X" + QByteArray::number(30 + i % 2 * 20) + " Y20 E" + QByteArray::number(i / 10.0, 'f', 1) + "\n";
+    QTest::newRow("filament in tenths, summed in other groups") << repeatedBody(print, 2, tenths);
     QTest::newRow("carriage returns") << QByteArray(repeatedBody(print, 12)).replace("\n", "\r\n");
 }
 
@@ -176,8 +180,9 @@ void TestPreviewRenderer::stretchesGiveTheSamePicture()
         QCOMPARE(int(split.error), int(PreviewError::None));
         QVERIFY2(split.picture == whole.picture, qPrintable(QString::number(stretches)));
         QCOMPARE(split.layerStarts, whole.layerStarts);
-        QCOMPARE(split.filament[0], whole.filament[0]);
-        QCOMPARE(split.filament[1], whole.filament[1]);
+        // To the last bit: the legend rounds them.
+        QVERIFY(split.filament[0] == whole.filament[0]);
+        QVERIFY(split.filament[1] == whole.filament[1]);
     }
 }
 
