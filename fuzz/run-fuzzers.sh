@@ -21,6 +21,7 @@ declare -A seeds=(
 mkdir -p "$build/fuzz-findings"
 # Leaks are looked for after every input; one within Qt's own start-up is not ours.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$repo/tests/sanitizers/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 # Stacks of a finding with names and lines, where clang's symbolizer is installed.
 for symbolizer in /usr/lib/llvm-14/bin/llvm-symbolizer "$(command -v llvm-symbolizer)"; do
