@@ -17,6 +17,7 @@
 #include "preview/previewrenderer.h"
 #include "preview/previewtexts.h"
 #include "profiles/configstartup.h"
+#include "profiles/profilestore.h"
 
 #include <QFileInfo>
 #include <QImageWriter>
@@ -47,9 +48,12 @@ int Batch::run()
 {
     // The first start-up may create the configuration folder; the profile is looked for after it.
     report.paragraphs(startupMessages(startConfigFolder(converter)));
-    if (!options.profileFile().isEmpty()
-        && !QFileInfo(configFolderPath() + options.profileFile()).isFile()) {
-        report.usageError(clitexts::missingProfile.arg(options.profileName(), configFolderPath()));
+    // One that cannot be loaded is refused too: the run would silently use the current profile.
+    if (!options.profileFile().isEmpty() && !canLoadProfile(options.profileFile())) {
+        const QString path = configFolderPath() + options.profileFile();
+        report.usageError(QFileInfo(path).isFile()
+                              ? clitexts::unloadableProfile.arg(options.profileName(), path)
+                              : clitexts::missingProfile.arg(options.profileName(), configFolderPath()));
         return 2;
     }
     bool everyFile = true;

@@ -57,6 +57,9 @@ inline const QString unsafeProfile =
     QStringLiteral("--profile \"%1\": not a profile name (no folder parts or characters file names refuse).");
 // %1: the name as given, %2: the configuration folder.
 inline const QString missingProfile = QStringLiteral("--profile \"%1\": there is no such profile in %2");
+// %1: the name as given, %2: the profile's file.
+inline const QString unloadableProfile =
+    QStringLiteral("--profile \"%1\": %2 cannot be loaded as a profile (not text, or over 1 MB)");
 inline const QString noFiles = QStringLiteral("No file given. See --help.");
 
 // %1: the source as given.

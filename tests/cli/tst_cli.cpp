@@ -222,13 +222,21 @@ void TestCli::profiles_data()
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("firstMove"); // empty: no output expected
+    QTest::addColumn<QString>("says");      // %1: the configuration folder
 
-    QTest::newRow("current profile") << QStringList{} << 0 << "G1 X115.000 Y90.000 Z0.200 F9000; Travel Move ";
+    QTest::newRow("current profile") << QStringList{} << 0 << "G1 X115.000 Y90.000 Z0.200 F9000; Travel Move "
+                                     << QString();
     QTest::newRow("named profile") << QStringList{"--profile", "Wide"} << 0
-                                   << "G1 X140.000 Y90.000 Z0.200 F9000; Travel Move ";
+                                   << "G1 X140.000 Y90.000 Z0.200 F9000; Travel Move " << QString();
     QTest::newRow("named with its suffix") << QStringList{"--profile", "Wide.ini"} << 0
-                                           << "G1 X140.000 Y90.000 Z0.200 F9000; Travel Move ";
-    QTest::newRow("missing profile") << QStringList{"--profile", "Gone"} << 2 << QString();
+                                           << "G1 X140.000 Y90.000 Z0.200 F9000; Travel Move " << QString();
+    QTest::newRow("missing profile") << QStringList{"--profile", "Gone"} << 2 << QString()
+                                     << "--profile \"Gone\": there is no such profile in %1\n";
+    // Settings does not list it either; converting with the current profile instead would
+    // write a file for another printer.
+    QTest::newRow("profile that is not text")
+        << QStringList{"--profile", "Binary"} << 2 << QString()
+        << "--profile \"Binary\": %1Binary.ini cannot be loaded as a profile (not text, or over 1 MB)\n";
 }
 
 void TestCli::profiles()
@@ -236,6 +244,7 @@ void TestCli::profiles()
     QFETCH(QStringList, options);
     QFETCH(int, exitCode);
     QFETCH(QString, firstMove);
+    QFETCH(QString, says);
 
     const QString folder = documents + "/Zelvatrin/";
     QVERIFY(QDir().mkdir(folder));
@@ -244,10 +253,13 @@ void TestCli::profiles()
                                                       "\nEnd.gcode\nM84\n"));
     QVERIFY(testenv::writeFile(folder + "Wide.ini", "Xwidth:300\nYwidth:200\n\nStart.gcode\nG28 ; wide\n"
                                                     "\nEnd.gcode\nM84\n"));
+    QVERIFY(testenv::writeFile(folder + "Binary.ini", QByteArray("Xwidth:300\nYwidth:200\n\0\n", 24)));
 
     const CliRun run = runCli(options << prints + "twotone.gcode");
 
     QCOMPARE(run.exitCode, exitCode);
+    if (!says.isEmpty())
+        QCOMPARE(run.errors, QString(says).arg(folder));
     const QStringList lines = QString::fromLocal8Bit(testenv::readFile(prints + "ZV_twotone.gcode")).split('\n');
     QCOMPARE(QFile::exists(prints + "ZV_twotone.gcode"), !firstMove.isEmpty());
     if (!firstMove.isEmpty()) {
