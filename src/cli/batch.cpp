@@ -86,12 +86,13 @@ bool Batch::convertFile(const QString &source)
 }
 
 // What a fresh program start holds before it reads its configuration folder: the tool and the
-// acceleration state of an earlier file in this run must not carry over into the next.
+// acceleration state of an earlier file in this run must not carry over into the next. What the
+// folder's start-up has to say was said once, at the run's start.
 void Batch::startProgram()
 {
     converter.lasttool = 0;
     converter.accelstate = 0;
-    report.paragraphs(startupMessages(startConfigFolder(converter)));
+    startConfigFolder(converter);
     if (!options.profileFile().isEmpty())
         converter.loadProfile(options.profileFile());
 }

@@ -25,6 +25,7 @@ private slots:
     void foreignFile();
     void failureAmongGoodFiles_data();
     void failureAmongGoodFiles();
+    void folderCannotBeMade();
     void sourceEndedEarly_data();
     void sourceEndedEarly();
     void warnings_data();
@@ -329,6 +330,27 @@ void TestCli::failureAmongGoodFiles()
     QVERIFY2(run.errors.contains(QString(notice).replace("<prints>", prints) + "\n" + prints + bad + ": not converted\n"),
              qPrintable(run.errors));
     QVERIFY(run.errors.endsWith(prints + "last.gcode   ===>  " + prints + "ZV_last.gcode\n"));
+}
+
+// Said once for the run, as the window says it once at its start; each file then says why it
+// was not converted.
+void TestCli::folderCannotBeMade()
+{
+    QVERIFY(QDir(documents).removeRecursively());
+    QVERIFY(testenv::writeFile(documents, "not a folder"));
+    QVERIFY(QFile::copy(testenv::fixturePath(twotone), prints + "second.gcode"));
+
+    const CliRun run = runCli({prints + "twotone.gcode", prints + "second.gcode"});
+
+    QCOMPARE(run.exitCode, 1);
+    const QString failed = "I can not create a folder in this location, please create it manually.\n"
+                           + documents + "/\nThen restart this software.\n";
+    QVERIFY2(run.errors.startsWith(failed), qPrintable(run.errors));
+    QCOMPARE(run.errors.count("I can not create a folder"), 1);
+    const QString noProfile = "No printer profile is loaded, because the configuration folder is missing. "
+                              "Please create it and restart this software.\n";
+    QVERIFY(run.errors.contains(noProfile + prints + "twotone.gcode: not converted\n"));
+    QVERIFY(run.errors.endsWith(noProfile + prints + "second.gcode: not converted\n"));
 }
 
 void TestCli::sourceEndedEarly_data()
