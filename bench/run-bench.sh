@@ -183,8 +183,8 @@ preview_source=$work/preview200.gcode
 preview_output=$work/ZV_preview200.gcode
 read -r preview_all _ <<<"$("$previewprobe" "$preview_output" "$rounds")"
 preview_two=
-if taskset -c 0,1 true 2>/dev/null; then
-    read -r preview_two _ <<<"$(taskset -c 0,1 "$previewprobe" "$preview_output" "$rounds")"
+if [[ "$two_cpus" == *,* ]]; then
+    read -r preview_two _ <<<"$(on_two "$previewprobe" "$preview_output" "$rounds")"
 fi
 preview_peak=
 if [ "$have_time" = yes ]; then
@@ -199,7 +199,7 @@ echo "Preview of the converted 200 MB input, 1200 x 900 pixels: medians of $roun
 row "measure" "value" "target" ""
 row "preview, all cores" "$preview_all ms" "<= 1000 ms" "$(verdict "$preview_all" 1000)"
 if [ -n "$preview_two" ]; then
-    row "preview, 2 cores (taskset -c 0,1)" "$preview_two ms" "<= 3000 ms" "$(verdict "$preview_two" 3000)"
+    row "preview, 2 cores (CPUs $two_cpus)" "$preview_two ms" "<= 3000 ms" "$(verdict "$preview_two" 3000)"
 else
     row "preview, 2 cores" "skipped" "<= 3000 ms" "(fewer than 2 cores)"
 fi
