@@ -1,5 +1,5 @@
 // A whole conversion of the input, as the window makes it: Select (the scan fills the record),
-// the window's default inputs, then both passes through the work file into "ZV_" + the name.
+// the window's default inputs, then the conversion into "ZV_" + the name.
 #include "fuzzhome.h"
 
 #include "analysis/sourcescan.h"

@@ -6,8 +6,9 @@
 namespace gcodetext {
 
 // Files of a job.
+// Where earlier versions kept the program between two passes; only its lock is still made, so
+// conversions of all program instances go one at a time.
 constexpr char workFileName[] = "TEMP_GCODE";
-// Beside the work file while a job uses it, so a second program instance waits for it.
 constexpr char workLockSuffix[] = ".lock";
 constexpr char outputPrefix[] = "ZV_";
 
@@ -44,7 +45,7 @@ constexpr std::string_view startBlock = "; Start.gcode";
 constexpr std::string_view startBlockEnd = "; ................................";
 constexpr std::string_view startingModel = "; Starting model codes";
 
-// Extent placeholders: written bare in the work file, filled in the output.
+// Extent placeholders: written bare by the first pass, filled in the output.
 constexpr std::string_view minimumPlaceholder = "M2006";
 constexpr std::string_view maximumPlaceholder = "M2007";
 constexpr std::string_view placeholderStem = "M200";

@@ -8,8 +8,8 @@ enum : int {
     Position = 1,         // first pass only: show fileposition and its percentage
     Finished = 2,         // the output is complete: name the source and outputfile
     CannotWrite = 3,      // the output cannot be created or written: the job stopped
-    SourceUnreadable = 4, // the source cannot be read (or is the work file): nothing was written
-    WaitingForWorkFile = 5, // before 0: another conversion holds the work file; this one waits for it
+    SourceUnreadable = 4, // the source cannot be read (or is an old work file): nothing was written
+    WaitingForWorkFile = 5, // before 0: another conversion holds the lock; this one waits for it
     SecondPass = 6,       // right after PassDone: "Creating" begins
     PassDone = 7,         // a pass has ended: 100%
 };
