@@ -22,6 +22,7 @@
 #include "ui/windowtexts.h"
 #include "ui_marvolund.h"
 
+#include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -222,8 +223,11 @@ void Marvolund::anchorClickedSlot(const QUrl &url)
 
 void Marvolund::on_Select_Btn_clicked()
 {
-    // Without a last file the documents folder, not wherever the program was started from.
-    const QString start = converter.inputfile.isEmpty() ? documentsLocation() : converter.inputfile;
+    // Without a last file, or when its folder is gone, the documents folder: the dialog would
+    // open wherever the program was started from.
+    const bool lastFolderThere =
+        !converter.inputfile.isEmpty() && QFileInfo(converter.inputfile).absoluteDir().exists();
+    const QString start = lastFolderThere ? converter.inputfile : documentsLocation();
     const QString caption = tr(windowtexts::selectCaption);
     const QString filter = tr(windowtexts::sourceFilter);
     const FileChooser &chooser = fileChooser();

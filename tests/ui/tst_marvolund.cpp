@@ -232,24 +232,35 @@ void TestMarvolund::clickWhileRunReturns()
 
 void TestMarvolund::cancelledChoiceChangesNothing_data()
 {
-    QTest::addColumn<bool>("earlierFile");
-    QTest::newRow("no file chosen before") << false;
-    QTest::newRow("after a MakerBot file") << true;
+    QTest::addColumn<QString>("before");  // what was chosen before, and what became of it
+    QTest::addColumn<bool>("atLastFile"); // false: in the documents folder
+    QTest::newRow("no file chosen before") << "nothing" << false;
+    QTest::newRow("after a MakerBot file") << "a MakerBot file" << true;
+    QTest::newRow("last file deleted") << "a file since deleted" << true;
+    // A folder on a stick that is no longer there: not wherever the program was started from.
+    QTest::newRow("last file's folder gone") << "a file whose folder is gone" << false;
 }
 
 void TestMarvolund::cancelledChoiceChangesNothing()
 {
-    QFETCH(bool, earlierFile);
+    QFETCH(QString, before);
+    QFETCH(bool, atLastFile);
 
     QString chosen;
-    if (earlierFile) {
+    QString remembered;
+    if (before != "nothing") {
         chosen = prints() + "twotone.gcode";
         QVERIFY(QFile::copy(testenv::fixturePath("ui/twotone.gcode"), chosen));
+        remembered = QFileInfo(chosen).canonicalFilePath();
         Marvolund::setFileChooser([&](QWidget *, const QString &, const QString &, const QString &) {
             return chosen;
         });
         widget<QPushButton>("Select_Btn")->click();
     }
+    if (before == "a file since deleted")
+        QVERIFY(QFile::remove(chosen));
+    if (before == "a file whose folder is gone")
+        QVERIFY(QDir(prints()).removeRecursively());
     const QString cache = documents + "/Zelvatrin/ZV_CACHE";
     const QByteArray cacheBefore = testenv::readFile(cache);
     const QString paneBefore = pane();
@@ -269,7 +280,7 @@ void TestMarvolund::cancelledChoiceChangesNothing()
     widget<QPushButton>("Select_Btn")->click();
 
     // Without a last file: the documents folder, where a fresh account keeps its files.
-    const QString start = earlierFile ? QFileInfo(chosen).canonicalFilePath() : documents;
+    const QString start = atLastFile ? remembered : documents;
     QCOMPARE(asked, QStringList({"window", "select", start, "Gcode (*.g *.gco *.gcode)"}));
     QCOMPARE(scanRecord(), recordBefore);
     QCOMPARE(pane(), paneBefore);
