@@ -183,10 +183,23 @@ void BlockedFirstPass::work(Worker &worker, bool writes, bool translates)
     std::unique_lock<std::mutex> lock(mutex);
     while (!done) {
         if (!((writes && tryWrite(worker, lock))
-              || (translates && (tryLookAhead(worker, lock) || tryTranslate(worker, lock) || trySplit(worker, lock)))
-              || tryRead(lock)))
-            changed.wait(lock);
+              || (translates && (tryLookAhead(worker, lock) || tryTranslate(worker, lock))) || tryRead(lock)
+              || trySplit(worker, lock)))
+            (writes ? writerWake : helperWake).wait(lock);
     }
+}
+
+// One helper and the writer look again: each change makes at most a step or two ready, and
+// whoever made it looks again itself. The end wakes everyone.
+void BlockedFirstPass::announce()
+{
+    if (done) {
+        helperWake.notify_all();
+        writerWake.notify_all();
+        return;
+    }
+    helperWake.notify_one();
+    writerWake.notify_one();
 }
 
 BlockedFirstPass::Slot &BlockedFirstPass::slot(quint64 block)
@@ -238,7 +251,7 @@ bool BlockedFirstPass::tryWrite(Worker &worker, std::unique_lock<std::mutex> &lo
     endedByMarker = block.endsPass;
     if (failed || block.endsPass || (sourceDone && nextToWrite == nextToRead))
         done = true;
-    changed.notify_all();
+    announce();
     return true;
 }
 
@@ -267,7 +280,7 @@ bool BlockedFirstPass::tryLookAhead(Worker &worker, std::unique_lock<std::mutex>
     lock.lock();
     lookingAhead = false;
     noteKnownEnd(block, end);
-    changed.notify_all();
+    announce();
     return true;
 }
 
@@ -283,7 +296,7 @@ bool BlockedFirstPass::tryTranslate(Worker &worker, std::unique_lock<std::mutex>
         lock.lock();
         block.translated = true;
         noteKnownEnd(block, block.end);
-        changed.notify_all();
+        announce();
         return true;
     }
     return false;
@@ -313,7 +326,7 @@ bool BlockedFirstPass::tryRead(std::unique_lock<std::mutex> &lock)
         if (nextToWrite == nextToRead)
             done = true;
     }
-    changed.notify_all();
+    announce();
     return true;
 }
 
@@ -328,7 +341,7 @@ bool BlockedFirstPass::trySplit(Worker &worker, std::unique_lock<std::mutex> &lo
         block.lines.split(block.run, block.runOffset, k == 0, worker.scratch);
         lock.lock();
         block.split = true;
-        changed.notify_all();
+        announce();
         return true;
     }
     return false;

@@ -44,6 +44,7 @@ private:
     bool tryTranslate(Worker &worker, std::unique_lock<std::mutex> &lock);
     bool tryRead(std::unique_lock<std::mutex> &lock);
     bool trySplit(Worker &worker, std::unique_lock<std::mutex> &lock);
+    void announce();
     Slot &slot(quint64 block);
     // The state at the start of `block`, when it is known; called under the lock.
     bool stateBefore(quint64 block, FirstPass::State &state);
@@ -60,7 +61,8 @@ private:
     std::vector<std::unique_ptr<Slot>> ring;
 
     std::mutex mutex;
-    std::condition_variable changed;
+    std::condition_variable helperWake;
+    std::condition_variable writerWake;
     quint64 nextToRead = 0;
     quint64 nextToWrite = 0;
     quint64 knownUpTo = 0; // the state at the end of every block below it is known
