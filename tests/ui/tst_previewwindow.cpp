@@ -5,6 +5,7 @@
 #include "ui/previewwindow.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -25,6 +26,7 @@ private slots:
     void showsTheOutputWritten();
     void damagedOrMissingOutput_data();
     void damagedOrMissingOutput();
+    void closedWhileReading();
 
 private:
     QPushButton *button(const char *name) const { return window->findChild<QPushButton *>(name); }
@@ -157,6 +159,28 @@ void TestPreviewWindow::damagedOrMissingOutput()
     QTRY_COMPARE_WITH_TIMEOUT(preview->findChild<QLabel *>("picture")->text(), message, 20000);
     QVERIFY(preview->findChild<QLabel *>("picture")->pixmap(Qt::ReturnByValue).isNull());
     QVERIFY(!preview->findChild<QSlider *>("layers")->isEnabled());
+}
+
+// The reading stops with the window; nothing of it reaches a window that is gone.
+void TestPreviewWindow::closedWhileReading()
+{
+    convertTwotone();
+    const QString output = prints + "ZV_twotone.gcode";
+    const QByteArray written = testenv::readFile(output);
+    const int start = written.indexOf("; Chunk 0");
+    const int end = written.indexOf("M73 P100");
+    QByteArray big = written.left(start);
+    while (big.size() < 60000000)
+        big += written.mid(start, end - start);
+    QVERIFY(testenv::writeFile(output, big + written.mid(end)));
+
+    PreviewWindow *preview = openPreview();
+    QVERIFY(preview);
+    QTRY_VERIFY_WITH_TIMEOUT(preview->findChild<QProgressBar *>("progress")->isVisible(), 20000);
+    QPointer<PreviewWindow> watched(preview);
+    preview->close();
+    QTRY_VERIFY_WITH_TIMEOUT(watched.isNull(), 20000);
+    QVERIFY(window->findChildren<PreviewWindow *>().isEmpty());
 }
 
 ZV_TEST_MAIN(TestPreviewWindow)
