@@ -14,7 +14,7 @@
 #include <QThread>
 
 #include <algorithm>
-#include <memory>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -248,9 +248,15 @@ PreviewResult renderOnce(const PreviewRequest &request, PreviewProgress *progres
     }
     {
         std::vector<std::thread> threads;
-        for (size_t i = 1; i < stretches.size(); ++i)
-            threads.emplace_back(traceStretch, std::cref(request.file), std::cref(layout), header.bodyStart,
-                                 std::ref(stretches[i]), progress);
+        for (size_t i = 1; i < stretches.size(); ++i) {
+            try {
+                threads.emplace_back(traceStretch, std::cref(request.file), std::cref(layout), header.bodyStart,
+                                     std::ref(stretches[i]), progress);
+            } catch (const std::system_error &) {
+                // No thread to be had: this stretch is read here, the picture stays the same.
+                traceStretch(request.file, layout, header.bodyStart, stretches[i], progress);
+            }
+        }
         traceStretch(request.file, layout, header.bodyStart, stretches[0], progress);
         for (std::thread &thread : threads)
             thread.join();
