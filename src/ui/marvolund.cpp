@@ -241,7 +241,11 @@ void Marvolund::on_Select_Btn_clicked()
 
 void Marvolund::on_settings_clicked()
 {
+    // The cache's last file may be another window's or zelvatrin-cli's choice since; this
+    // window goes on converting the file it reports.
+    const QString selected = converter.inputfile;
     converter.loadCache();
+    converter.inputfile = selected;
     auto *settings = new Settings;
     settings->fillProfileList();
     settings->show();

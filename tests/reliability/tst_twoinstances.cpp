@@ -2,6 +2,9 @@
 
 #include "core/mythread.h"
 
+#include "profiles/settings.h"
+
+#include <QApplication>
 #include <QFileInfo>
 
 using namespace reliability;
@@ -20,6 +23,7 @@ private slots:
     void twoCommandLineRuns();
     void windowBesideCommandLine();
     void lockOfEndedProgramIsNoObstacle();
+    void settingsKeepWindowsSource();
 
 private:
     Home *home = nullptr;
@@ -135,6 +139,30 @@ void TestTwoInstances::lockOfEndedProgramIsNoObstacle()
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(!run.err.contains(waiting), run.err);
     QCOMPARE(outputOf(home->prints + "ZV_a.gcode"), expectedA);
+}
+
+// The cache names the last file of whichever instance chose one; opening Settings re-reads it,
+// yet the window goes on converting the file it reports.
+void TestTwoInstances::settingsKeepWindowsSource()
+{
+    Marvolund window;
+    window.show();
+    select(window, home->prints + "a.gcode");
+    QCOMPARE(runCli({home->prints + "b.gcode"}).exitCode, 0);
+    QVERIFY(QFile::remove(home->prints + "ZV_b.gcode"));
+
+    button(window, "settings")->click();
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (auto *settings = qobject_cast<Settings *>(top))
+            settings->close();
+    }
+    button(window, "Switch_Btn")->click();
+
+    // Refused at once when the window took the other instance's file for its own.
+    QVERIFY2(!paneOf(window).endsWith("please select it again."), qPrintable(paneOf(window)));
+    QTRY_VERIFY_WITH_TIMEOUT(paneOf(window).endsWith("a.gcode   ===>  ZV_a.gcode"), 600000);
+    QCOMPARE(outputOf(home->prints + "ZV_a.gcode"), expectedA);
+    QVERIFY(!QFileInfo::exists(home->prints + "ZV_b.gcode"));
 }
 
 ZV_TEST_MAIN(TestTwoInstances)
