@@ -197,7 +197,7 @@ void Marvolund::on_Switch_Btn_clicked()
     }
     // Converted all the same: a nozzle may be heated by hand.
     for (const QString &warning : heaterWarnings(converter))
-        ui->textBrowser->append(warning);
+        appendParagraph(warning);
 
     ui->Select_Btn->setEnabled(false);
     ui->Switch_Btn->setEnabled(false);

@@ -1,5 +1,6 @@
 #include "core/converter.h"
 #include "core/mythread.h"
+#include "core/progresscodes.h"
 #include "testenvironment.h"
 #include "ui/marvolund.h"
 
@@ -7,7 +8,11 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QTextBrowser>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -208,25 +213,36 @@ void TestMarvolund::convertRefused()
 
 void TestMarvolund::clickWhileRunReturns()
 {
-    // A source long enough that its run is still going when the second click comes.
-    QByteArray gcode = testenv::readFile(testenv::fixturePath("ui/twotone.gcode"));
-    const int body = gcode.indexOf("M73 P50; Update Progress");
-    const QByteArray move = "G1 X8.000 Y8.000 Z0.400 F1800 A1.21400; Infill \n";
-    gcode.insert(body, move.repeated(20000));
-    const QString path = prints() + "long.gcode";
-    QVERIFY(testenv::writeFile(path, gcode));
+    const QString path = prints() + "twotone.gcode";
+    QVERIFY(QFile::copy(testenv::fixturePath("ui/twotone.gcode"), path));
     Marvolund::setFileChooser(
         [&](QWidget *, const QString &, const QString &, const QString &) { return path; });
     widget<QPushButton>("Select_Btn")->click();
 
     int starts = 0;
     connect(&mythread, &QThread::started, window, [&] { ++starts; });
-    QObject::disconnect(&mythread, &Mythread::pleaseUpdateOutput, window, &Marvolund::UpdateMsg);
-    widget<QPushButton>("Switch_Btn")->click();
-    // "Finished" comes just before the run returns, so the button is back while it still runs.
-    window->UpdateMsg(2);
-    widget<QPushButton>("Switch_Btn")->click();
+    // The worker is held just after it sent "finished": the window handles that code and gives
+    // the button back while the run has not returned yet.
+    QSemaphore release;
+    std::atomic<int> finishedSent{0};
+    const QMetaObject::Connection hold = connect(
+        &mythread, &Mythread::pleaseUpdateOutput, &mythread,
+        [&](int code) {
+            if (code == ProgressCode::Finished && finishedSent++ == 0)
+                release.tryAcquire(1, 10000);
+        },
+        Qt::DirectConnection);
+    auto *switchButton = widget<QPushButton>("Switch_Btn");
+    switchButton->click();
+    QTRY_VERIFY(finishedSent == 1 && switchButton->isEnabled());
+    std::thread releaser([&] {
+        QThread::msleep(100);
+        release.release();
+    });
+    switchButton->click();
+    releaser.join();
     mythread.wait();
+    disconnect(hold);
     QTRY_COMPARE(starts, 2);
 }
 
