@@ -1,15 +1,17 @@
 // Linked into the thread tests when they are built with ThreadSanitizer.
 //
 // Qt 5 is not built with the sanitizer, and its mutexes wait on futexes the sanitizer cannot
-// see. The two hand-overs from the worker to the GUI thread that the program relies on are
-// therefore invisible to it: a queued progress code, and QThread::wait() returning. Without
-// help every access the GUI makes after either would be reported as a race. These hooks tell
-// the sanitizer about exactly those two hand-overs, and nothing else.
+// see. The hand-overs from a worker to the GUI thread that the program relies on are therefore
+// invisible to it: a queued progress code, a queued call (the preview's reader hands its
+// picture over so), and QThread::wait() returning. Without help every access the GUI makes
+// after one would be reported as a race. These hooks tell the sanitizer about exactly those
+// hand-overs, and nothing else.
 #include "core/mythread.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
+#include <QMetaObject>
 #include <QObject>
 
 #include <dlfcn.h>
@@ -58,4 +60,16 @@ bool QThread::wait(QDeadlineTimer deadline)
     if (ended)
         __tsan_acquire(&handOver);
     return ended;
+}
+
+// Takes the place of Qt's own for the queued calls of this program (QMetaObject::invokeMethod
+// with a function): the hand-over, then the real call.
+bool QMetaObject::invokeMethodImpl(QObject *object, QtPrivate::QSlotObjectBase *slot,
+                                   Qt::ConnectionType type, void *ret)
+{
+    using Invoke = bool (*)(QObject *, QtPrivate::QSlotObjectBase *, Qt::ConnectionType, void *);
+    static const auto realInvoke = reinterpret_cast<Invoke>(dlsym(
+        RTLD_NEXT, "_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv"));
+    __tsan_release(&handOver);
+    return realInvoke(object, slot, type, ret);
 }
