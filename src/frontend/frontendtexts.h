@@ -17,7 +17,7 @@ inline const QString folderFailed =
 inline const QString folderRestart = QStringLiteral("Then restart this software.");
 
 inline const QString creating = QStringLiteral("Creating ........");
-// Another conversion (this program or zelvatrin-cli) uses the work file; this one starts after it.
+// Another conversion (this program or zelvatrin-cli) is running; conversions go one at a time.
 inline const QString waitingForWorkFile = QStringLiteral("Waiting for another conversion to finish ...");
 inline const QString finishedArrow = QStringLiteral("   ===>  ");
 
