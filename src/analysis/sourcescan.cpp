@@ -7,7 +7,9 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -57,6 +59,9 @@ struct ScanState
     bool sawChunk = false;
     LinesBefore modelStartLine{modelStart};
     LinesBefore olderModelStartLine{olderModelStart};
+    // An older export prints from its first progress line on, inside chunk 0: the lowest plate Y
+    // of those lines, which counts once that line proves to be the model's start.
+    float olderChunkZeroY = std::numeric_limits<float>::infinity();
 };
 
 // The word after the first `letter`, up to the next space. Without that letter the line itself
@@ -158,30 +163,38 @@ void countHeader(const QByteArray &line, ScanState &state)
     state.olderModelStartLine.see(line);
 }
 
-// skiplines: the slicer's own start block, every line before the model's first progress line.
-// An "Update" line read before the stop decides, as it always has; only without one does an
-// older progress line mark the start.
-bool findModelStart(ScanState &state)
+// Lowers the priming lines' reference Y to a plate Y of the model.
+void lowerModelYTo(float candidate, ScanState &state)
 {
-    const LinesBefore &start =
-        state.modelStartLine.found || !state.olderModelStartLine.found ? state.modelStartLine
-                                                                        : state.olderModelStartLine;
-    state.record.skiplines = start.count;
-    return start.found;
-}
-
-// The priming lines go below the lowest plate Y of the model's first chunks, so only lines from a
-// chunk numbered above 0 count.
-void lowerModelY(const QByteArray &line, ScanState &state)
-{
-    if (!(state.chunk > 0.0f))
-        return;
-    const float candidate = state.halfPlate + wordAfter(line, 'Y').toFloat();
     // An infinite Y ("inf", or beyond float range) would put the priming lines nowhere.
     if (std::isfinite(candidate) && state.record.minmodely > candidate) {
         state.record.minmodely = candidate;
         state.record.modellowesty = candidate - float(state.halfPlate);
     }
+}
+
+// skiplines: the slicer's own start block, every line before the model's first progress line.
+// An "Update" line read before the stop decides, as it always has; only without one does an
+// older progress line mark the start.
+bool findModelStart(ScanState &state)
+{
+    const bool older = !state.modelStartLine.found && state.olderModelStartLine.found;
+    const LinesBefore &start = older ? state.olderModelStartLine : state.modelStartLine;
+    state.record.skiplines = start.count;
+    if (older)
+        lowerModelYTo(state.olderChunkZeroY, state);
+    return start.found;
+}
+
+// The priming lines go below the lowest plate Y of the model's first chunks, so only lines from a
+// chunk numbered above 0 count, and those of an older export's chunk 0 after its start.
+void lowerModelY(const QByteArray &line, ScanState &state)
+{
+    const float candidate = state.halfPlate + wordAfter(line, 'Y').toFloat();
+    if (state.chunk > 0.0f)
+        lowerModelYTo(candidate, state);
+    else if (state.olderModelStartLine.found && !state.modelStartLine.found && std::isfinite(candidate))
+        state.olderChunkZeroY = std::min(state.olderChunkZeroY, candidate);
 }
 
 // The file's own buffer reads in modest blocks, so the rest of a large file is never touched; a

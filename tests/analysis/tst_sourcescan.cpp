@@ -87,6 +87,8 @@ private slots:
     void realisticFile_data();
     void realisticFile();
     void secondScanFollowsItsOwnFile();
+    void modelY_data();
+    void modelY();
     void infiniteYIsIgnored();
     void profileLoadKeepsModelY();
     void veryLongLine();
@@ -414,6 +416,37 @@ void TestSourceScan::secondScanFollowsItsOwnFile()
     QCOMPARE(record.lasttool, 0);
     QCOMPARE(record.skiplines, 26u);
     QCOMPARE(record.e1temp, QString("0"));
+}
+
+void TestSourceScan::modelY_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<float>("minmodely"); // on a plate 150 mm deep
+    QTest::newRow("chunk 1 only") << QByteArray("; Chunk 0\nG1 X0 Y-30\nM73 P0; Update\nG1 X0 Y-40\n"
+                                                "; Chunk 1\nG1 X0 Y-10\n; Chunk 2\nG1 X0 Y-50\n")
+                                  << 65.0f;
+    // The older engine's chunk 0 holds the first layer after the start line; its lines before that
+    // line are the slicer's own moves.
+    QTest::newRow("older export: chunk 0 from its start on")
+        << QByteArray("; Chunk 0\nG1 X0 Y-74\nM73 P0; \nG1 X0 Y-30\n; Chunk 1\nG1 X0 Y-10\n; Chunk 2\n")
+        << 45.0f;
+    QTest::newRow("older export: chunk 1 lower") << QByteArray("; Chunk 0\nM73 P0; \nG1 X0 Y-3\n"
+                                                              "; Chunk 1\nG1 X0 Y-10\n; Chunk 2\n")
+                                                 << 65.0f;
+    QTest::newRow("an update line after an older one decides")
+        << QByteArray("; Chunk 0\nM73 P0; \nG1 X0 Y-30\nM73 P0; Update\n; Chunk 1\nG1 X0 Y-10\n; Chunk 2\n")
+        << 65.0f;
+}
+
+void TestSourceScan::modelY()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(float, minmodely);
+    Converter record;
+    record.ywidth = "150";
+    scanContent(record, content);
+    QCOMPARE(record.minmodely, minmodely);
+    QCOMPARE(record.modellowesty, minmodely - 75.0f);
 }
 
 void TestSourceScan::infiniteYIsIgnored()
