@@ -125,7 +125,6 @@ struct BlockedFirstPass::Worker
     GcodeWriter lookFront;
     FirstPass quickRules;
     std::vector<qint64> quickSteps;
-    PlainMove scratch;
 };
 
 BlockedFirstPass::BlockedFirstPass(const ConversionInputs &job, quint8 &accelstate, GcodeWriter &front,
@@ -184,7 +183,7 @@ void BlockedFirstPass::work(Worker &worker, bool writes, bool translates)
     while (!done) {
         if (!((writes && tryWrite(worker, lock))
               || (translates && (tryLookAhead(worker, lock) || tryTranslate(worker, lock))) || tryRead(lock)
-              || trySplit(worker, lock)))
+              || trySplit(lock)))
             (writes ? writerWake : helperWake).wait(lock);
     }
 }
@@ -330,7 +329,7 @@ bool BlockedFirstPass::tryRead(std::unique_lock<std::mutex> &lock)
     return true;
 }
 
-bool BlockedFirstPass::trySplit(Worker &worker, std::unique_lock<std::mutex> &lock)
+bool BlockedFirstPass::trySplit(std::unique_lock<std::mutex> &lock)
 {
     for (quint64 k = nextToWrite; k < nextToRead; ++k) {
         Slot &block = slot(k);
@@ -338,7 +337,7 @@ bool BlockedFirstPass::trySplit(Worker &worker, std::unique_lock<std::mutex> &lo
             continue;
         block.splitting = true;
         lock.unlock();
-        block.lines.split(block.run, block.runOffset, k == 0, worker.scratch);
+        block.lines.split(block.run, block.runOffset, k == 0);
         lock.lock();
         block.split = true;
         announce();

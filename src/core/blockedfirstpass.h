@@ -43,7 +43,7 @@ private:
     bool tryLookAhead(Worker &worker, std::unique_lock<std::mutex> &lock);
     bool tryTranslate(Worker &worker, std::unique_lock<std::mutex> &lock);
     bool tryRead(std::unique_lock<std::mutex> &lock);
-    bool trySplit(Worker &worker, std::unique_lock<std::mutex> &lock);
+    bool trySplit(std::unique_lock<std::mutex> &lock);
     void announce();
     Slot &slot(quint64 block);
     // The state at the start of `block`, when it is known; called under the lock.

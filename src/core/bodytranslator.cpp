@@ -177,7 +177,9 @@ bool BodyTranslator::movePlain(std::string_view line, const PlainMove &move, Gco
         const PlainMove::Word &word = move.words[k];
         to = copyPiece(to, copied, text + word.at);
         *to++ = word.axis == PlainMove::X ? 'X' : word.axis == PlainMove::Y ? 'Y' : 'E';
-        to = writeShortFixed(to, newValue[word.axis], decimals[word.axis]);
+        to = word.axis == PlainMove::X || word.axis == PlainMove::Y
+                 ? writeShortFixed<planeDecimals>(to, newValue[word.axis])
+                 : writeShortFixed<extrusionDecimals>(to, newValue[word.axis]);
         copied = text + word.end;
     }
     to = copyPiece(to, copied, text + move.commandEnd);

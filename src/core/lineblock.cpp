@@ -7,7 +7,7 @@
 static_assert(BlockLineReader::spareAfterRun >= PlainMove::readablePastEnd,
               "PlainMove reads past the end of a line");
 
-void LineBlock::split(std::string_view run, qint64 runOffset, bool atFileStart, PlainMove &scratch)
+void LineBlock::split(std::string_view run, qint64 runOffset, bool atFileStart)
 {
     offset = runOffset;
     lines.clear();
@@ -19,11 +19,17 @@ void LineBlock::split(std::string_view run, qint64 runOffset, bool atFileStart, 
         if (atFileStart && gcodeline::startsWith(line, gcodetext::byteOrderMark))
             line.remove_prefix(gcodetext::byteOrderMark.size());
         atFileStart = false;
-        qint32 move = -1;
-        if (gcodeline::startsWith(line, gcodetext::move) && scratch.read(line)) {
-            move = qint32(moves.size());
-            moves.push_back(scratch);
+        // The entry and the move are filled where they stay, with no copy per line.
+        Entry &entry = lines.emplace_back();
+        entry.begin = quint32(line.data() - start);
+        entry.length = quint32(line.size());
+        entry.end = quint32(rest.data() - start);
+        entry.move = -1;
+        if (gcodeline::startsWith(line, gcodetext::move)) {
+            if (moves.emplace_back().read(line))
+                entry.move = qint32(moves.size() - 1);
+            else
+                moves.pop_back();
         }
-        lines.push_back({quint32(line.data() - start), quint32(line.size()), quint32(rest.data() - start), move});
     }
 }

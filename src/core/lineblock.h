@@ -20,7 +20,7 @@ struct LineBlock
     };
 
     // `run` lies in `bytes` and starts at `runOffset` in the file.
-    void split(std::string_view run, qint64 runOffset, bool atFileStart, PlainMove &scratch);
+    void split(std::string_view run, qint64 runOffset, bool atFileStart);
     size_t lineCount() const { return lines.size(); }
     Line line(size_t index) const
     {

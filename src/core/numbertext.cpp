@@ -162,19 +162,36 @@ void appendFixed(QByteArray &out, double v, int decimals)
     out.append(text, int(writeShortFixed(text, v, decimals) - text));
 }
 
+template <int decimals>
+char *writeShortFixed(char *to, double v)
+{
+    return writeFixedDigits<decimals>(to, v);
+}
+
+template char *writeShortFixed<0>(char *, double);
+template char *writeShortFixed<1>(char *, double);
+template char *writeShortFixed<2>(char *, double);
+template char *writeShortFixed<3>(char *, double);
+template char *writeShortFixed<4>(char *, double);
+template char *writeShortFixed<5>(char *, double);
+template char *writeShortFixed<6>(char *, double);
+template char *writeShortFixed<7>(char *, double);
+template char *writeShortFixed<8>(char *, double);
+template char *writeShortFixed<9>(char *, double);
+
 char *writeShortFixed(char *to, double v, int decimals)
 {
     switch (decimals) {
-    case 0: return writeFixedDigits<0>(to, v);
-    case 1: return writeFixedDigits<1>(to, v);
-    case 2: return writeFixedDigits<2>(to, v);
-    case 3: return writeFixedDigits<3>(to, v);
-    case 4: return writeFixedDigits<4>(to, v);
-    case 5: return writeFixedDigits<5>(to, v);
-    case 6: return writeFixedDigits<6>(to, v);
-    case 7: return writeFixedDigits<7>(to, v);
-    case 8: return writeFixedDigits<8>(to, v);
-    default: return writeFixedDigits<9>(to, v);
+    case 0: return writeShortFixed<0>(to, v);
+    case 1: return writeShortFixed<1>(to, v);
+    case 2: return writeShortFixed<2>(to, v);
+    case 3: return writeShortFixed<3>(to, v);
+    case 4: return writeShortFixed<4>(to, v);
+    case 5: return writeShortFixed<5>(to, v);
+    case 6: return writeShortFixed<6>(to, v);
+    case 7: return writeShortFixed<7>(to, v);
+    case 8: return writeShortFixed<8>(to, v);
+    default: return writeShortFixed<9>(to, v);
     }
 }
 

@@ -24,6 +24,9 @@ constexpr int shortFixedRoom = 32;
 // appendFixed in place for a value that isShortFixed: writes the text at `to`, using at most
 // shortFixedRoom bytes there, and returns the end of the text.
 char *writeShortFixed(char *to, double v, int decimals);
+// The same for decimals known where it is called (0 to 9), without the choice at run time.
+template <int decimals>
+char *writeShortFixed(char *to, double v);
 
 // The text [begin, end) read as QString::toFloat reads it from a line in the locale's 8-bit
 // encoding (parsed to double, then rounded to float; 0 when it is not a number).
@@ -81,9 +84,10 @@ inline const char *readPaddedNumberRun(const char *begin, const char *end, float
         digits = eightdigits::value(head, whole);
     }
     if (usual && whole + decimals > 0 && !isNumberByte(*q)) {
-        // The sign by multiplication: a coordinate's sign cannot be predicted.
-        const double sign = negative ? -1.0 : 1.0;
-        value = float(sign * (double(digits) / numbertext::exactPowersOfTen[decimals]));
+        // The sign by multiplication with a factor looked up: a coordinate's sign cannot be
+        // predicted, and a choice between two constants still compiles to a jump.
+        static constexpr double signs[2] = {1.0, -1.0};
+        value = float(signs[negative] * (double(digits) / numbertext::exactPowersOfTen[decimals]));
         return q;
     }
     return readNumberRun(begin, end, value);

@@ -46,7 +46,8 @@ bool PlainMove::read(std::string_view line)
     unsigned seen = 0;
     int count = 0;
     bool labelSeen = false;
-    float values[axisCount] = {};
+    for (float &axisValue : value)
+        axisValue = 0;
 
     const char *p = begin + gcodetext::move.size();
     while (p != end) {
@@ -70,7 +71,7 @@ bool PlainMove::read(std::string_view line)
             ++p; // only the first Z is read
             continue;
         }
-        const char *const valueEnd = readPaddedNumberRun(p + 1, end, values[axis]);
+        const char *const valueEnd = readPaddedNumberRun(p + 1, end, value[axis]);
         if (axis == A || axis == B) {
             if (valueEnd == p + 1)
                 return false;
@@ -94,7 +95,5 @@ bool PlainMove::read(std::string_view line)
     wordCount = quint8(count);
     present = quint8(seen);
     labelInCommand = labelSeen;
-    for (int axis = 0; axis < axisCount; ++axis)
-        value[axis] = values[axis];
     return true;
 }

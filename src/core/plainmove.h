@@ -29,7 +29,7 @@ struct PlainMove
 
     // False when the line is not plain; then nothing of it is to be used. The line begins
     // "G1 ", and its end is followed by readablePastEnd readable bytes, the first of them no
-    // number byte, as a line feed is.
+    // number byte, as a line feed is. The members are written as the scan goes.
     bool read(std::string_view line);
     bool has(Axis axis) const { return (present & (1u << axis)) != 0; }
 
@@ -39,5 +39,5 @@ struct PlainMove
     quint8 present;       // a bit per axis
     bool labelInCommand;  // the command may hold a label, not only the comment
     Word words[4];        // X, Y, A and B as they stand in the line
-    float value[axisCount]; // valid for the axes present
+    float value[axisCount]; // 0 for the axes not present
 };

@@ -58,7 +58,7 @@ bool ReadAhead::fill(Block &block)
     std::string_view run;
     if (!source.nextRun(block.bytes, run))
         return false;
-    block.split(run, source.runOffset(), atFileStart, scratch);
+    block.split(run, source.runOffset(), atFileStart);
     atFileStart = false;
     return true;
 }

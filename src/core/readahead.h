@@ -50,7 +50,6 @@ private:
     BlockLineReader &source;
     Block blocks[blockCount];
     bool atFileStart = true; // of the filling side
-    PlainMove scratch;
 
     std::mutex mutex;
     std::condition_variable changed;
