@@ -21,6 +21,23 @@ private slots:
 
 namespace {
 
+// Every line the read-ahead hands out for `bytes` read in blocks of `blockSize`; false when
+// the reader failed.
+template <class Visit>
+bool readAllLines(QByteArray bytes, qint64 blockSize, Visit visit)
+{
+    QBuffer device(&bytes);
+    device.open(QIODevice::ReadOnly);
+    BlockLineReader reader(device, blockSize);
+    {
+        ReadAhead ahead(reader);
+        ReadAhead::Line line;
+        while (ahead.next(line))
+            visit(line);
+    }
+    return !reader.failed();
+}
+
 // Gives `good` bytes of a long source of moves, then fails.
 class FailingDevice : public QIODevice
 {
@@ -77,23 +94,15 @@ void TestReadAhead::linesAtEveryBlockSize()
     QFETCH(QByteArray, ends);
 
     for (qint64 blockSize : {qint64(1), qint64(2), qint64(3), qint64(7), BlockLineReader::defaultBlockSize}) {
-        QBuffer device(&bytes);
-        QVERIFY(device.open(QIODevice::ReadOnly));
-        BlockLineReader reader(device, blockSize);
         QByteArray seen;
         QByteArray seenEnds;
-        {
-            ReadAhead ahead(reader);
-            ReadAhead::Line line;
-            while (ahead.next(line)) {
-                seen += QByteArray(line.text.data(), int(line.text.size()));
-                if (line.move)
-                    seen += " [" + QByteArray::number(line.move->value[PlainMove::X], 'g', 9) + ']';
-                seen += '|';
-                seenEnds += QByteArray::number(line.endOffset) + ' ';
-            }
-        }
-        QVERIFY(!reader.failed());
+        QVERIFY(readAllLines(bytes, blockSize, [&](const ReadAhead::Line &line) {
+            seen += QByteArray(line.text.data(), int(line.text.size()));
+            if (line.move)
+                seen += " [" + QByteArray::number(line.move->value[PlainMove::X], 'g', 9) + ']';
+            seen += '|';
+            seenEnds += QByteArray::number(line.endOffset) + ' ';
+        }));
         QCOMPARE(seen, lines);
         QCOMPARE(seenEnds, ends);
     }
@@ -121,22 +130,15 @@ void TestReadAhead::lastLineWithoutFeedAtEveryOffset()
     const qint64 blockSize = 64;
     const QByteArray earlier = (lastLine + "1 ; x\n").repeated(20);
     for (int filler = 0; filler <= 2 * blockSize; ++filler) {
-        QByteArray bytes = earlier + "; " + QByteArray(filler, 'x') + '\n' + lastLine;
-        QBuffer device(&bytes);
-        QVERIFY(device.open(QIODevice::ReadOnly));
-        BlockLineReader reader(device, blockSize);
+        const QByteArray bytes = earlier + "; " + QByteArray(filler, 'x') + '\n' + lastLine;
         QByteArray last;
         QByteArray lastMove;
-        {
-            ReadAhead ahead(reader);
-            ReadAhead::Line line;
-            while (ahead.next(line)) {
-                last = QByteArray(line.text.data(), int(line.text.size()));
-                lastMove = line.move ? QByteArray::number(line.move->value[PlainMove::X]) + ' '
-                                           + QByteArray::number(line.move->value[PlainMove::Y])
-                                     : "not plain";
-            }
-        }
+        QVERIFY(readAllLines(bytes, blockSize, [&](const ReadAhead::Line &line) {
+            last = QByteArray(line.text.data(), int(line.text.size()));
+            lastMove = line.move ? QByteArray::number(line.move->value[PlainMove::X]) + ' '
+                                       + QByteArray::number(line.move->value[PlainMove::Y])
+                                 : "not plain";
+        }));
         QCOMPARE(last, lastLine);
         QCOMPARE(lastMove, move);
     }
