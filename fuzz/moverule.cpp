@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QList>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstddef>
@@ -34,6 +35,8 @@ QByteArray ruleMove(const QByteArray &source)
         const QString after = command.mid(at + 1);
         const bool extruder = letter == QLatin1Char('A') || letter == QLatin1Char('B');
         const QString text = extruder ? Converter::extractNumber(after) : after.section(QLatin1Char(' '), 0, 0);
+        if (extruder && !text.contains(QRegularExpression(QStringLiteral("[0-9]"))))
+            continue; // no number of its own: the word stays as it is
         const float value = text.toFloat();
         if (letter == QLatin1Char('X') || letter == QLatin1Char('Y')) {
             const float plate = (letter == QLatin1Char('X') ? halfWidth : halfDepth) + value;

@@ -268,11 +268,13 @@ void BodyTranslator::extruderWord(char letter, float reference, float &current)
 {
     size_t at;
     std::string_view valueText;
-    if (!findWord(letter, true, at, valueText))
+    // A word without a number of its own stays text: read as 0, it would retract the nozzle's
+    // whole filament and shift every later E of it.
+    if (!findWord(letter, true, at, valueText) || !holdsDigit(valueText.data(), valueText.data() + valueText.size()))
         return;
     const float value = parse(valueText);
     const double extrusion = double(value) - double(reference);
-    if (valueText.empty() || valueText.data() == working.data() + at + 1) {
+    if (valueText.data() == working.data() + at + 1) {
         replaceWord(at, 1 + valueText.size(), 'E', extrusion, extrusionDecimals);
     } else {
         // The run stands apart from its letter ("A 1.5"): only the two written together are replaced.

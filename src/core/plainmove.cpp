@@ -2,6 +2,7 @@
 
 #include "core/gcodetexts.h"
 #include "core/movelabels.h"
+#include "core/numberrun.h"
 #include "core/numbertext.h"
 
 #include <array>
@@ -73,7 +74,8 @@ bool PlainMove::read(std::string_view line)
         }
         const char *const valueEnd = readPaddedNumberRun(p + 1, end, value[axis]);
         if (axis == A || axis == B) {
-            if (valueEnd == p + 1)
+            // Only a run without digits reads as 0; such a word is left to the general rule.
+            if (value[axis] == 0 && !holdsDigit(p + 1, valueEnd))
                 return false;
         } else if (valueEnd != end && *valueEnd != ' ' && *valueEnd != ';') {
             return false;

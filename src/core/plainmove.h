@@ -6,7 +6,7 @@
 
 // A move line read in one scan, when it is plain: X, Y, A and B each at most once in the
 // command, every X, Y and Z value text of number bytes alone up to a space or the command's
-// end, and A and B followed directly by their number run. Then no word's rewrite touches
+// end, and A and B followed directly by a number run with a digit. Then no word's rewrite touches
 // another word, each word has a single copy, and the labels of the rewritten line are those
 // of the source's command and comment; so rewriting all words in one go gives what the move
 // rule gives word by word. Nothing in it depends on the state of the job, so it can be read

@@ -1,6 +1,7 @@
 #include "conversionsandbox.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 // Source lines and what the body of the output makes of them.
 class TestBodyTranslation : public QObject
@@ -34,6 +35,8 @@ QString textRuleMove(const QString &line)
         const QString after = command.mid(command.indexOf(letter) + 1);
         const bool extruder = letter == QLatin1Char('A') || letter == QLatin1Char('B');
         const QString text = extruder ? Converter::extractNumber(after) : after.section(QLatin1Char(' '), 0, 0);
+        if (extruder && !text.contains(QRegularExpression(QStringLiteral("[0-9]"))))
+            continue; // no number of its own: the word stays as it is
         const float value = text.toFloat();
         if (letter == QLatin1Char('X') || letter == QLatin1Char('Y')) {
             const float plate = halfPlate[letter == QLatin1Char('Y')] + value;
@@ -76,6 +79,15 @@ void TestBodyTranslation::body_data()
     row("E counts from the last tool change", "G1 A2.5; c\nM135 T0\nG1 A3; c\n",
         "G1 E2.50000; c\n" + QByteArray(toolChangeTotals).replace("T0 : 0.00000", "T0 : 2.50000")
             + "T0\nG1 E0.50000; c\n");
+    // An extruder word without digits stays as it is, and its nozzle keeps its count: read as
+    // 0 it would be a retract of all the filament fed so far.
+    const QByteArray totalsA = QByteArray(toolChangeTotals).replace("T0 : 0.00000", "T0 : 2.50000");
+    const QByteArray zero(1, '\0');
+    row("extruder word cut off by a zero byte stays text", "G1 A2.5; c\nM135 T0\nG1 X1 A" + zero + "5; c\nM135 T0\n",
+        "G1 E2.50000; c\n" + totalsA + "T0\nG1 X201.000 A" + zero + "5; c\n" + totalsA + "T0\n");
+    row("extruder words of sign and point alone stay text", "G1 A2.5; c\nG1 X1 B-. A.; c\nM135 T0\n",
+        "G1 E2.50000; c\nG1 X201.000 B-. A.; c\n" + totalsA + "T0\n");
+    row("extruder letter ending the command stays text", "G1 X1 A; c\nG1 B\n", "G1 X201.000 A; c\nG1 B;G1 B\n");
     // Each axis alone, and A and B after a tool change that leaves them different references.
     row("X alone", "G1 X-5.5; c\n", "G1 X194.500; c\n");
     row("Y alone", "G1 Y-5.5; c\n", "G1 Y144.500; c\n");
@@ -141,7 +153,7 @@ void TestBodyTranslation::movesMatchTheTextRules()
 {
     const QStringList words = {"X-9.366", "X12", "X", "Y-2.616", "Y0.5", "Z0.270", "Z", "A0.02406", "A-1.5",
                                "A", "A 2", "B3.25", "B1-2", "F1500", "E7", "X1.5Y2", "Y3X4", "ZA1", "X0.0625",
-                               "Y-0.0005", "A1e2", "X1.5.5", "BX2", "AY", "Z1X2"};
+                               "Y-0.0005", "A1e2", "X1.5.5", "BX2", "AY", "Z1X2", "A-", "B.5", "B-."};
     const QStringList comments = {"", "; Infill", ";", "; a; b", "; X5 A1"};
     QRandomGenerator random(2006);
     QByteArray source;
