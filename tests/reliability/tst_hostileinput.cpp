@@ -89,14 +89,14 @@ void TestHostileInput::numbersOutOfRange_data()
                            << "G1 X-" + huge + " Y-" + huge + " Z-1e30 F1500 E-1.00000e30 E-1.00000e30; Infill\n"
                            << "M2007 X-" + huge + " Y-" + huge + " Z-" + huge + "; for Zorpek"
                            << "G1 F1200 Z-" + huge;
-    QTest::newRow("nan") << QByteArray("nan") << QByteArray("G1 Xnan Ynan Znan F1500 E0.00000nan E0.00000nan; Infill\n")
+    QTest::newRow("nan") << QByteArray("nan") << QByteArray("G1 Xnan Ynan Znan F1500 Anan Bnan; Infill\n")
                          << QByteArray("M2007 Xnan Ynan Znan; for Zorpek") << QByteArray("G1 F1200 Znan");
     QTest::newRow("inf") << QByteArray("inf")
                          << QByteArray("M106 S127; Fan on at this height\n"
-                                       "G1 Xinf Yinf Zinf F1500 E0.00000inf E0.00000inf; Infill\n")
+                                       "G1 Xinf Yinf Zinf F1500 Ainf Binf; Infill\n")
                          << QByteArray("M2007 Xinf Yinf Zinf; for Zorpek") << QByteArray("G1 F1200 Zinf");
     QTest::newRow("-inf") << QByteArray("-inf")
-                          << QByteArray("G1 X-inf Y-inf Z-inf F1500 E0.00000inf E0.00000inf; Infill\n")
+                          << QByteArray("G1 X-inf Y-inf Z-inf F1500 A-inf B-inf; Infill\n")
                           << QByteArray("M2007 X-inf Y-inf Z-inf; for Zorpek") << QByteArray("G1 F1200 Z-inf");
     // 99999999999 is 99999997952 as a float; half the plate added is lost to its precision.
     QTest::newRow("99999999999")
