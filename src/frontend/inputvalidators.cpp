@@ -12,7 +12,6 @@ namespace {
 constexpr char fanOnHeightPattern[] =
     "([0-3]{1,3}[\\.])([0-9]{1})|([0-9]{1,2}[\\.])([0-9]{1})|([0-9]{1}[\\.])([1-9]{1})|"
     "([3]{1}[0-9]{1,2}[\\.])([0-9]{1})";
-static_assert(sizeof(fanOnHeightPattern) - 1 == 111, "the fan-on height pattern has changed");
 
 } // namespace
 

@@ -51,6 +51,8 @@ class TestNumberText : public QObject
 private slots:
     void appendFixed_data();
     void appendFixed();
+    void appendFixedMatchesQtAtDigitBoundaries_data();
+    void appendFixedMatchesQtAtDigitBoundaries();
     void appendFixedMatchesQtOnSweep();
     void parseFloat_data();
     void parseFloat();
@@ -105,6 +107,45 @@ void TestNumberText::appendFixed()
     QByteArray out("G1 X");
     ::appendFixed(out, value, decimals);
     QCOMPARE(out, "G1 X" + expected);
+}
+
+// The writers change their way at scaled values of 10^8 (one eight-digit text or more) and 10^9
+// and 10^10 (the digits before the last eight): at every number of decimals, values whose scaled
+// magnitude lands just below, on and just above each, exact ties rounding across them, and the
+// last digit changing there.
+void TestNumberText::appendFixedMatchesQtAtDigitBoundaries_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("decimals");
+
+    for (int decimals = 0; decimals <= 9; ++decimals) {
+        const double unit = std::pow(10.0, decimals);
+        for (const double boundary : {1e8, 1e9, 1e10}) {
+            if (boundary / unit >= 8589934592.0)
+                continue; // beyond the short writer, where Qt writes the text itself
+            for (const double step : {-1.0, -0.5, 0.0, 0.5, 1.0}) {
+                const double scaled = boundary + step;
+                for (const double sign : {1.0, -1.0}) {
+                    QTest::addRow("%.1f / 10^%d, sign %+.0f", scaled, decimals, sign) << sign * scaled / unit << decimals;
+                    QTest::addRow("%.1f / 10^%d, sign %+.0f, as a product", scaled, decimals, sign)
+                        << sign * scaled * std::pow(10.0, -decimals) << decimals;
+                }
+            }
+        }
+    }
+    // Binary fractions that are exact ties on either side of 10^8 scaled.
+    QTest::newRow("tie below 10^8, 3 decimals") << 99999.9375 << 3;
+    QTest::newRow("tie above 10^8, 3 decimals") << 100000.0625 << 3;
+    QTest::newRow("tie below 10^8, 5 decimals") << 999.984375 << 5;
+    QTest::newRow("tie above 10^8, 5 decimals") << 1000.015625 << 5;
+}
+
+void TestNumberText::appendFixedMatchesQtAtDigitBoundaries()
+{
+    QFETCH(double, value);
+    QFETCH(int, decimals);
+
+    QCOMPARE(fixed(value, decimals), qtFixed(value, decimals));
 }
 
 // Magnitudes and shapes the conversion meets: float coordinates, differences of floats formed

@@ -2,6 +2,7 @@
 #include "testenvironment.h"
 
 #include <QLocale>
+#include <QRegExpValidator>
 #include <QValidator>
 #include <memory>
 
@@ -16,6 +17,7 @@ private slots:
 
     void fieldCanHold_data();
     void fieldCanHold();
+    void heightPatternIsTheWholeText();
 };
 
 namespace {
@@ -104,6 +106,18 @@ void TestInputRules::fieldCanHold()
                             : rule == "fan"  ? inputvalidators::fanSpeed
                                              : inputvalidators::fanOnHeight;
     QCOMPARE(canHold(factory, value), held);
+}
+
+// The height's pattern character for character: the rows above try a few texts, and an edit
+// may keep both their results and the pattern's length.
+void TestInputRules::heightPatternIsTheWholeText()
+{
+    const std::unique_ptr<QValidator> validator(inputvalidators::fanOnHeight(nullptr));
+    const auto *const regExpValidator = qobject_cast<const QRegExpValidator *>(validator.get());
+    QVERIFY(regExpValidator);
+    QCOMPARE(regExpValidator->regExp().pattern(),
+             QString("([0-3]{1,3}[\\.])([0-9]{1})|([0-9]{1,2}[\\.])([0-9]{1})|([0-9]{1}[\\.])([1-9]{1})|"
+                     "([3]{1}[0-9]{1,2}[\\.])([0-9]{1})"));
 }
 
 ZV_TEST_MAIN(TestInputRules)
