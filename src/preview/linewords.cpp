@@ -1,6 +1,7 @@
 #include "preview/linewords.h"
 
-#include "preview/previewtexts.h"
+#include "core/gcodeline.h"
+#include "core/gcodetexts.h"
 
 namespace {
 
@@ -43,10 +44,7 @@ double readDecimal(const char *&p, const char *end)
     return negative ? -value : value;
 }
 
-bool startsWith(std::string_view line, std::string_view prefix)
-{
-    return line.substr(0, prefix.size()) == prefix;
-}
+using gcodeline::startsWith;
 
 // "G1" and the like: the code, then the end of the line, a blank, a tab or a comment.
 bool isCode(std::string_view line, std::string_view code)
@@ -116,7 +114,7 @@ LineWords LineWords::read(std::string_view line)
         }
         break;
     case ';':
-        if (startsWith(line, previewtexts::endOfModelMarker))
+        if (startsWith(line, gcodetext::endingModel))
             words.kind = Kind::EndOfModel;
         break;
     default:

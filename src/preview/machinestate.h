@@ -2,6 +2,9 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
+#include <cmath>
+
 // Where the printer is and how it reads its moves, as far as a picture of the print needs.
 struct MachineState
 {
@@ -24,19 +27,26 @@ struct MachineState
 
 // Filament counted in steps of 0.00001 mm (the converted files' E has five decimals): whole
 // numbers add up to the same total in any grouping, so stretches read apart agree with one
-// reading to the last digit. A total stops at its limit rather than wrap round.
+// reading to the last digit. A retraction counts back, so a total is what leaves the spool. A
+// total stops at its limits rather than wrap round.
 namespace filamentsteps {
 constexpr double perMm = 1e5;
 constexpr qint64 limit = qint64(1) << 62;
 
 inline qint64 of(double mm)
 {
-    return mm >= double(limit) / perMm ? limit : qint64(mm * perMm + 0.5);
+    if (std::isnan(mm))
+        return 0;
+    if (mm <= -double(limit) / perMm)
+        return -limit;
+    if (mm >= double(limit) / perMm)
+        return limit;
+    return std::llround(mm * perMm);
 }
 
 inline void add(qint64 &total, qint64 steps)
 {
-    total = steps >= limit - total ? limit : total + steps;
+    total = std::clamp(total + steps, -limit, limit); // both within the limits: no overflow
 }
 } // namespace filamentsteps
 

@@ -34,7 +34,12 @@ void PathTracer::line(std::string_view text, qint64 offset)
         break;
     case LineWords::Kind::AbsoluteMoves: current.relativeMoves = false; break;
     case LineWords::Kind::RelativeMoves: current.relativeMoves = true; break;
-    case LineWords::Kind::AbsoluteExtrusion: current.relativeExtrusion = false; break;
+    case LineWords::Kind::AbsoluteExtrusion:
+        // From an E this stretch does not know, the next absolute E would count wrong.
+        if (drawing && !eSet)
+            lostTrack = true;
+        current.relativeExtrusion = false;
+        break;
     case LineWords::Kind::RelativeExtrusion: current.relativeExtrusion = true; break;
     case LineWords::Kind::Tool: current.tool = words.tool; break;
     case LineWords::Kind::EndOfModel: endMarker = offset; break;
@@ -60,8 +65,9 @@ void PathTracer::move(const LineWords &words, qint64 offset)
         current.e = current.relativeExtrusion ? current.e + words.e : words.e;
         eSet = eSet || !current.relativeExtrusion;
     }
-    if (drawing && pushedNow > 0) {
+    if (drawing && pushedNow != 0)
         filamentsteps::add(pushed[current.tool], filamentsteps::of(pushedNow));
+    if (drawing && pushedNow > 0) {
         if (offset >= bodyStart)
             noteLayer(offset);
         if (sink && (x != current.x || y != current.y))

@@ -18,7 +18,7 @@ public:
 };
 
 // Follows a stretch of a converted file line by line as the printer would: where the head is,
-// which tool is selected, how much filament each tool pushes, where each layer starts.
+// which tool is selected, how much filament each tool takes from the spool (net), where each layer starts.
 //
 // A stretch that starts in the middle of the file does not know the state it starts in. Until
 // its own lines have set X, Y and E it only follows them ("unsettled"); from then on it draws,
@@ -34,12 +34,13 @@ public:
     // One line without its line end, starting at `offset` in the file.
     void line(std::string_view text, qint64 offset);
 
-    bool settled() const { return drawing; }
+    // Settled, and not lost again: a stretch that is not must be drawn again from its start.
+    bool settled() const { return drawing && !lostTrack; }
     // Offset of the first line drawn (valid once settled).
     qint64 settledAt() const { return settleOffset; }
     const MachineState &state() const { return current; }
     bool zKnown() const { return zSet; }
-    // Filament pushed by T0, T1 and the start's tool, in filamentsteps.
+    // Net filament of T0, T1 and the start's tool, in filamentsteps.
     const qint64 *filament() const { return pushed; }
     const std::vector<LayerStart> &layers() const { return layerStarts; }
     bool layersOverflowed() const { return tooManyLayers; }
@@ -58,6 +59,7 @@ private:
     qint64 bodyStart;
     bool drawing;
     bool xSet, ySet, zSet, eSet;
+    bool lostTrack = false;
     qint64 settleOffset = -1;
     qint64 pushed[3] = {0, 0, 0};
     std::vector<LayerStart> layerStarts;

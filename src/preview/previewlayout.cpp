@@ -16,13 +16,11 @@ PreviewLayout::PreviewLayout(QSize picture, QSizeF plate, const QRectF &model)
                  std::max(1, picture.height() - 2 * margin));
     legend = QRect(plot.right() + 1 + margin, margin, legendWidth - margin, plot.height());
 
-    // The plate and what the print covers, but a damaged extent must not shrink the plate to a
-    // dot: at most one plate size beyond each edge.
-    const QRectF plateRect(0, 0, plate.width(), plate.height());
-    QRectF view = plateRect;
+    // The plate and all that the print covers, so whatever lies beyond the plate shows. Only a
+    // number no printer reaches is left out, so that a damaged file still gives a picture.
+    QRectF view(0, 0, plate.width(), plate.height());
     if (!model.isNull())
-        view |= model.intersected(plateRect.adjusted(-plate.width(), -plate.height(), plate.width(),
-                                                     plate.height()));
+        view |= model.intersected(QRectF(QPointF(-reachLimit, -reachLimit), QPointF(reachLimit, reachLimit)));
     const double pad = std::max(3.0, 0.03 * std::max(view.width(), view.height()));
     view.adjust(-pad, -pad, pad, pad);
 

@@ -33,6 +33,8 @@ public:
     int fontPixels() const;
 
     static constexpr int minimumSide = 320;
+    // The view reaches no farther from the origin than this, in millimetres.
+    static constexpr double reachLimit = 10000;
     // A picture of 4096 x 4096 pixels takes 64 MiB as it is drawn.
     static constexpr int maximumSide = 4096;
 

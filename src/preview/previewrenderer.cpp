@@ -6,7 +6,7 @@
 #include "preview/previewlayout.h"
 #include "preview/previewpicture.h"
 #include "preview/previewtexts.h"
-#include "preview/rangereader.h"
+#include "preview/stretchlines.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -50,7 +50,7 @@ struct Stretch
 void traceStretch(const QString &path, const PreviewLayout &layout, qint64 bodyStart, Stretch &stretch,
                   PreviewProgress *progress)
 {
-    RangeReader reader(path, stretch.begin, stretch.end, progress ? &progress->bytesRead : nullptr);
+    StretchLines reader(path, stretch.begin, stretch.end, progress ? &progress->bytesRead : nullptr);
     PathImage image(layout, stretch.codes);
     PathTracer tracer(stretch.assumed, stretch.startKnown, bodyStart, &image);
     std::string_view line;
@@ -86,7 +86,7 @@ std::vector<Stretch> splitFile(const QString &path, qint64 size, int count)
     file.open(QIODevice::ReadOnly);
     qint64 begin = 0;
     for (int i = 0; i < count; ++i) {
-        const qint64 end = i + 1 == count ? size : RangeReader::lineStartFrom(file, size * (i + 1) / count);
+        const qint64 end = i + 1 == count ? size : StretchLines::lineStartFrom(file, size * (i + 1) / count);
         stretches[size_t(i)].begin = begin;
         stretches[size_t(i)].end = std::max(begin, end);
         begin = stretches[size_t(i)].end;

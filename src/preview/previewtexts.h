@@ -1,19 +1,20 @@
 #pragma once
 
+#include "core/gcodetexts.h"
+
 #include <QString>
+
+#include <string_view>
 
 // What the preview reads in a converted file and what it says, in one place.
 namespace previewtexts {
 
-// Lines of a converted file that the preview looks for.
-inline constexpr char createdByPrefix[] = "; Created by ";
-inline constexpr char startOfModelMarker[] = "; Starting model codes";
-inline constexpr char endOfModelMarker[] = "; Ending model codes";
-inline constexpr char lowCornerCode[] = "M2006";
-inline constexpr char highCornerCode[] = "M2007";
+// The first line of a converted file, without the program's version.
+inline constexpr std::string_view createdByStem =
+    gcodetext::createdBy.substr(0, gcodetext::createdBy.rfind(' '));
 // The header's weight lines: T0 is the right nozzle, T1 the left.
-inline constexpr char rightWeightPrefix[] = "; Right nozzle extrudes";
-inline constexpr char leftWeightPrefix[] = "; Left nozzle extrudes";
+inline constexpr std::string_view rightWeightPrefix = "; Right nozzle extrudes";
+inline constexpr std::string_view leftWeightPrefix = "; Left nozzle extrudes";
 inline constexpr char gramsWord[] = "grams";
 
 inline const QString windowTitle = QStringLiteral("Preview  |  Zelvatrin");

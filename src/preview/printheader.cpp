@@ -1,26 +1,32 @@
 #include "preview/printheader.h"
 
+#include "core/gcodeline.h"
+#include "core/gcodetexts.h"
 #include "preview/linewords.h"
 #include "preview/pathtracer.h"
 #include "preview/previewtexts.h"
-#include "preview/rangereader.h"
+#include "preview/stretchlines.h"
 
 #include <QFileInfo>
 
 namespace {
 
-bool startsWith(std::string_view line, const char *prefix)
-{
-    return line.substr(0, std::char_traits<char>::length(prefix)) == prefix;
-}
+using gcodeline::startsWith;
 
 // "; Right nozzle extrudes  40.0220  grams" -> "40.0220"
-QString weightOf(std::string_view line, const char *prefix)
+QString weightOf(std::string_view line, std::string_view prefix)
 {
-    QString text = QString::fromLatin1(line.data() + std::char_traits<char>::length(prefix),
-                                       int(line.size() - std::char_traits<char>::length(prefix)));
+    line.remove_prefix(prefix.size());
+    QString text = QString::fromLatin1(line.data(), int(line.size()));
     text.remove(QLatin1String(previewtexts::gramsWord));
     return text.trimmed();
+}
+
+// The first line of a converted file, or what is left of it in a file cut inside it.
+bool opensAConvertedFile(std::string_view line, bool fileEndsThere)
+{
+    return startsWith(line, previewtexts::createdByStem)
+           || (fileEndsThere && startsWith(previewtexts::createdByStem, line));
 }
 
 class BoundsSink : public PathSink
@@ -43,7 +49,8 @@ PreviewError PrintHeader::read(const QString &path)
     if (!info.exists())
         return PreviewError::Missing;
     fileSize = info.size();
-    RangeReader reader(path, 0, std::min(fileSize, maxHeadBytes));
+    const qint64 headSize = std::min(fileSize, maxHeadBytes);
+    StretchLines reader(path, 0, headSize);
     if (!reader.isOpen() || info.isDir())
         return PreviewError::Unreadable;
 
@@ -54,19 +61,19 @@ PreviewError PrintHeader::read(const QString &path)
     bool first = true;
     bool low = false, high = false;
     while (reader.next(line, offset)) {
-        if (first && !startsWith(line, previewtexts::createdByPrefix))
+        if (first && !opensAConvertedFile(line, offset + qint64(line.size()) >= fileSize))
             return PreviewError::NotConverted;
         first = false;
-        if (startsWith(line, previewtexts::startOfModelMarker)) {
+        if (startsWith(line, gcodetext::startingModel)) {
             bodyStart = offset;
             break;
         }
-        if (startsWith(line, previewtexts::lowCornerCode)) {
+        if (startsWith(line, gcodetext::minimumPlaceholder)) {
             const LineWords corner = LineWords::axesOf(line);
             low = corner.hasX && corner.hasY;
             minX = corner.x;
             minY = corner.y;
-        } else if (startsWith(line, previewtexts::highCornerCode)) {
+        } else if (startsWith(line, gcodetext::maximumPlaceholder)) {
             const LineWords corner = LineWords::axesOf(line);
             high = corner.hasX && corner.hasY && corner.hasZ;
             maxX = corner.x;
@@ -81,6 +88,9 @@ PreviewError PrintHeader::read(const QString &path)
     }
     if (reader.failed())
         return PreviewError::Unreadable;
+    // A converted head that the file's end cuts short (a converted file is never empty).
+    if (bodyStart < 0 && headSize == fileSize && tracer.endOfModel() < 0)
+        return PreviewError::Incomplete;
     hasExtents = low && high;
     if (!hasExtents || bodyStart < 0)
         return PreviewError::NotConverted;

@@ -5,6 +5,9 @@
 #include "preview/previewrenderer.h"
 
 #include <QDir>
+#include <QRegularExpression>
+
+#include <array>
 
 // The picture of a small known print, drawn at a fixed size, looked at where its parts must be.
 class TestPreviewRenderer : public QObject
@@ -17,6 +20,10 @@ private slots:
     void pixelsAtKnownPoints_data();
     void pixelsAtKnownPoints();
     void whatThePrintAddsUp();
+    void netFilament_data();
+    void netFilament();
+    void wholePrintInView_data();
+    void wholePrintInView();
     void stretchesGiveTheSamePicture_data();
     void stretchesGiveTheSamePicture();
     void upToALayer();
@@ -55,9 +62,9 @@ PreviewLayout knownLayout()
 }
 
 // Paths are at least a pixel wide and land on whole pixels; a point's pixel or one beside it.
-bool colourNear(const QImage &picture, QPointF mm, QRgb colour)
+bool colourNear(const QImage &picture, QPointF mm, QRgb colour, const PreviewLayout &layout = knownLayout())
 {
-    const QPoint centre = knownLayout().toPicture(mm).toPoint();
+    const QPoint centre = layout.toPicture(mm).toPoint();
     for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx)
             if (picture.pixel(centre + QPoint(dx, dy)) == colour)
@@ -75,6 +82,29 @@ QByteArray repeatedBody(const QByteArray &print, int times, const QByteArray &be
     for (int i = 0; i < times; ++i)
         out += body + between;
     return out + print.mid(end);
+}
+
+// What each tool takes from the spool, summed plainly over every E the file gives: absolute E,
+// "G92 E" resets, "T0"/"T1" selecting the tool.
+std::array<double, 2> plainNetFilament(const QByteArray &print)
+{
+    std::array<double, 2> total{0, 0};
+    int tool = 0;
+    double e = 0;
+    const QRegularExpression eWord(QStringLiteral("^[^;]* E(-?[0-9.]+)"));
+    for (QByteArray line : print.split('\n')) {
+        line = line.trimmed();
+        const QRegularExpressionMatch match = eWord.match(QString::fromLatin1(line));
+        if (line.startsWith("T0") || line.startsWith("T1"))
+            tool = line[1] - '0';
+        else if (line.startsWith("G92") && match.hasMatch())
+            e = match.captured(1).toDouble();
+        else if (line.startsWith("G1 ") && match.hasMatch()) {
+            total[size_t(tool)] += match.captured(1).toDouble() - e;
+            e = match.captured(1).toDouble();
+        }
+    }
+    return total;
 }
 
 } // namespace
@@ -133,14 +163,73 @@ void TestPreviewRenderer::whatThePrintAddsUp()
     QCOMPARE(result.layerStarts, (std::vector<qint64>{print.indexOf("G1 X60.000 Y30.000 Z0.200"),
                                                       print.indexOf("G1 X30.000 Y40.000 Z0.400 F1500"),
                                                       print.indexOf("G1 X40.000 Y50.000 Z0.600 F1500")}));
-    // Priming 6, the first layer 1 and a restart of 0.5 before the last move's 0.5.
-    QCOMPARE(result.filament[0], 8.0);
-    QCOMPARE(result.filament[1], 2.5);
     // To scale: the plate's sides keep their ratio.
     const PreviewLayout layout = knownLayout();
     const QPointF corner = layout.toPicture(QPointF(0, 0));
     const QPointF far = layout.toPicture(QPointF(100, 80));
     QCOMPARE(qRound((far.x() - corner.x()) / (corner.y() - far.y()) * 100), 125);
+}
+
+// Net: a retraction and the restart after it cancel, the priming lines count.
+void TestPreviewRenderer::netFilament_data()
+{
+    QTest::addColumn<QByteArray>("print");
+
+    const QByteArray print = knownPrint();
+    QTest::newRow("known print") << print;
+    QTest::newRow("many retractions") << repeatedBody(print, 30);
+    QTest::newRow("more priming")
+        << QByteArray(print).replace("G1 X80.000 E6.000 F1800; prime", "G1 X80.000 E16.000 F1800; prime");
+}
+
+void TestPreviewRenderer::netFilament()
+{
+    QFETCH(QByteArray, print);
+    const QString file = folder->path() + "/ZV_print.gcode";
+    QVERIFY(testenv::writeFile(file, print));
+
+    const PreviewResult result = renderPreview(requestFor(file, 3));
+
+    QCOMPARE(int(result.error), int(PreviewError::None));
+    const std::array<double, 2> expected = plainNetFilament(print);
+    for (int tool = 0; tool < 2; ++tool)
+        QVERIFY2(qAbs(result.filament[tool] - expected[size_t(tool)]) <= 0.005 * expected[size_t(tool)],
+                 qPrintable(QString("T%1: %2 for %3").arg(tool).arg(result.filament[tool]).arg(expected[size_t(tool)])));
+}
+
+// Framed on the plate and the whole print: what lies beyond a small plate shows, in red.
+void TestPreviewRenderer::wholePrintInView_data()
+{
+    QTest::addColumn<QByteArray>("print");
+    QTest::addColumn<QRectF>("model"); // as the header gives it
+    QTest::addColumn<QPointF>("beyond"); // a point of a move beyond the plate
+
+    const QByteArray print = knownPrint();
+    QTest::newRow("two plates to the right")
+        << QByteArray(print)
+               .replace("M2007 X90.000", "M2007 X300.000")
+               .replace("G1 X40.000 Y60.000 Z0.600 F1800 E1.00000", "G1 X300.000 Y50.000 Z0.600 F1800 E1.00000")
+        << QRectF(QPointF(20, -10), QPointF(300, 60)) << QPointF(290, 50);
+    QTest::newRow("priming lines in front of the plate")
+        << QByteArray(print).replace("G1 X20.000 Y5.000 Z0.200", "G1 X20.000 Y-120.000 Z0.200")
+        << QRectF(QPointF(20, -120), QPointF(90, 60)) << QPointF(70, -120);
+}
+
+void TestPreviewRenderer::wholePrintInView()
+{
+    QFETCH(QByteArray, print);
+    QFETCH(QRectF, model);
+    QFETCH(QPointF, beyond);
+    const QString file = folder->path() + "/ZV_print.gcode";
+    QVERIFY(testenv::writeFile(file, print));
+
+    const PreviewResult result = renderPreview(requestFor(file));
+
+    QCOMPARE(int(result.error), int(PreviewError::None));
+    const PreviewLayout layout(pictureSize, plate, model);
+    QVERIFY(layout.plotArea().contains(layout.toPicture(beyond).toPoint()));
+    QVERIFY(colourNear(result.picture, beyond, previewcolours::offPlate, layout));
+    QVERIFY(colourNear(result.picture, QPointF(45, 30), previewcolours::tool[0], layout));
 }
 
 // Read in stretches that start without knowing the state before them, then laid over in file
@@ -244,9 +333,17 @@ void TestPreviewRenderer::damagedOrMissing_data()
                                 << notConverted;
     QTest::newRow("no model start") << QByteArray(print).replace("; Starting model codes", ";")
                                     << int(PreviewError::NotConverted) << notConverted;
+    const QString cutShort = "The file ZV_print.gcode ends before its model does, so it is damaged. "
+                             "Please convert the source again.";
     QTest::newRow("cut short") << print.left(print.indexOf("; Chunk 2")) << int(PreviewError::Incomplete)
-                               << "The file ZV_print.gcode ends before its model does, so it is damaged. "
-                                  "Please convert the source again.";
+                               << cutShort;
+    QTest::newRow("cut short in its header") << print.left(print.indexOf("M2006")) << int(PreviewError::Incomplete)
+                                             << cutShort;
+    QTest::newRow("cut short in its first line") << print.left(9) << int(PreviewError::Incomplete) << cutShort;
+    QTest::newRow("cut short before the model starts")
+        << print.left(print.indexOf("; Starting model codes")) << int(PreviewError::Incomplete) << cutShort;
+    QTest::newRow("another program's first line, cut short")
+        << QByteArray("; Created by someone\nG1 X1") << int(PreviewError::NotConverted) << notConverted;
     QTest::newRow("binary noise") << QByteArray(4000, '\xff') << int(PreviewError::NotConverted) << notConverted;
 }
 

@@ -1,9 +1,9 @@
 #include "testenvironment.h"
 
-#include "preview/rangereader.h"
+#include "preview/stretchlines.h"
 
 // The lines of a stretch of a file, as a plain split of the whole file gives them.
-class TestRangeReader : public QObject
+class TestStretchLines : public QObject
 {
     Q_OBJECT
 
@@ -31,8 +31,7 @@ QByteArray numberedLines(int count)
     return bytes;
 }
 
-// The lines that start in [begin, end), without their line ends; of a longer line only the
-// length of a block.
+// The lines that start in [begin, end), without their line ends.
 QVector<Line> plainSplit(const QByteArray &bytes, qint64 begin, qint64 end)
 {
     QVector<Line> lines;
@@ -43,7 +42,7 @@ QVector<Line> plainSplit(const QByteArray &bytes, qint64 begin, qint64 end)
         QByteArray text = bytes.mid(int(start), int(stop - start));
         if (text.endsWith('\r'))
             text.chop(1);
-        lines.append({start, text.left(int(RangeReader::blockSize))});
+        lines.append({start, text});
         start = stop + 1;
     }
     return lines;
@@ -51,7 +50,7 @@ QVector<Line> plainSplit(const QByteArray &bytes, qint64 begin, qint64 end)
 
 } // namespace
 
-void TestRangeReader::linesOfARange_data()
+void TestStretchLines::linesOfARange_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<qint64>("begin");
@@ -70,7 +69,7 @@ void TestRangeReader::linesOfARange_data()
     QTest::newRow("empty range") << many << middle << middle;
 }
 
-void TestRangeReader::linesOfARange()
+void TestStretchLines::linesOfARange()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(qint64, begin);
@@ -80,7 +79,7 @@ void TestRangeReader::linesOfARange()
     QVERIFY(testenv::writeFile(path, bytes));
 
     std::atomic<qint64> progress{0};
-    RangeReader reader(path, begin, end, &progress);
+    StretchLines reader(path, begin, end, &progress);
     QVector<Line> lines;
     std::string_view line;
     qint64 offset;
@@ -94,7 +93,7 @@ void TestRangeReader::linesOfARange()
     QVERIFY(progress >= std::min<qint64>(end, bytes.size()) - begin);
 }
 
-void TestRangeReader::lineStartFrom_data()
+void TestStretchLines::lineStartFrom_data()
 {
     QTest::addColumn<qint64>("offset");
     QTest::addColumn<qint64>("start");
@@ -107,7 +106,7 @@ void TestRangeReader::lineStartFrom_data()
     QTest::newRow("inside the last line: the end") << qint64(30) << qint64(35);
 }
 
-void TestRangeReader::lineStartFrom()
+void TestStretchLines::lineStartFrom()
 {
     QFETCH(qint64, offset);
     QFETCH(qint64, start);
@@ -117,8 +116,8 @@ void TestRangeReader::lineStartFrom()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
 
-    QCOMPARE(RangeReader::lineStartFrom(file, offset), start);
+    QCOMPARE(StretchLines::lineStartFrom(file, offset), start);
 }
 
-ZV_TEST_MAIN(TestRangeReader)
-#include "tst_rangereader.moc"
+ZV_TEST_MAIN(TestStretchLines)
+#include "tst_stretchlines.moc"
