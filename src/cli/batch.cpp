@@ -40,12 +40,17 @@ struct Outcome
 Batch::Batch(const Commandline &options, Report &report)
     : options(options)
     , report(report)
-    , pictureNames(options.previewFile(), options.files().size())
+    , pictureNames(options.previewFile(), options.files())
 {
 }
 
 int Batch::run()
 {
+    // Before anything is made: a picture must never take the place of a print.
+    if (!options.previewFile().isEmpty() && !pictureNames.refusal().isEmpty()) {
+        report.usageError(pictureNames.refusal());
+        return 2;
+    }
     // The first start-up may create the configuration folder; the profile is looked for after it.
     report.paragraphs(startupMessages(startConfigFolder(converter)));
     // One that cannot be loaded is refused too: the run would silently use the current profile.
@@ -57,9 +62,10 @@ int Batch::run()
         return 2;
     }
     bool everyFile = true;
-    for (const QString &source : options.files()) {
-        if (!convertFile(source)) {
-            report.notConverted(source);
+    const QStringList &sources = options.files();
+    for (int index = 0; index < sources.size(); ++index) {
+        if (!convertFile(sources.at(index), pictureNames.of(index))) {
+            report.notConverted(sources.at(index));
             everyFile = false;
         }
     }
@@ -68,7 +74,7 @@ int Batch::run()
     return warned && options.strict() ? 3 : 0;
 }
 
-bool Batch::convertFile(const QString &source)
+bool Batch::convertFile(const QString &source, const QString &picture)
 {
     startProgram();
     if (!select(source))
@@ -80,7 +86,7 @@ bool Batch::convertFile(const QString &source)
     const QStringList warnings = heaterWarnings(converter) + resultNotices(converter);
     report.converted(converter.inputfile, converter.outputfile, warnings);
     warned = warned || !warnings.isEmpty();
-    if (!options.previewFile().isEmpty() && !writePicture())
+    if (!options.previewFile().isEmpty() && !writePicture(picture))
         pictureFailed = true;
     return true;
 }
@@ -150,7 +156,7 @@ bool Batch::convert()
 }
 
 // The picture of the output just written, on the plate it was converted for.
-bool Batch::writePicture()
+bool Batch::writePicture(const QString &picture)
 {
     PreviewRequest request;
     request.file = converter.outputfile;
@@ -161,7 +167,6 @@ bool Batch::writePicture()
         report.notices({previewMessage(result.error, QFileInfo(request.file).fileName())});
         return false;
     }
-    const QString picture = pictureNames.next(converter.inputfile);
     // Committed only when complete, so a failed write leaves an earlier picture as it was.
     QSaveFile file(picture);
     QImageWriter writer(&file, "PNG");

@@ -15,16 +15,16 @@ public:
     Batch(const Commandline &options, Report &report);
 
     // 0 when every file was converted (and pictured, with --preview), 1 when any was not, 2 when
-    // --profile names no profile, 3 with --strict when every file was converted but any with a
-    // warning.
+    // --profile names no profile or a picture of --preview may not have its name, 3 with --strict
+    // when every file was converted but any with a warning.
     int run();
 
 private:
-    bool convertFile(const QString &source);
+    bool convertFile(const QString &source, const QString &picture);
     void startProgram();
     bool select(const QString &source);
     bool convert();
-    bool writePicture();
+    bool writePicture(const QString &picture);
 
     const Commandline &options;
     Report &report;

@@ -1,26 +1,59 @@
 #include "cli/picturenames.h"
 
-#include <QFileInfo>
+#include "core/outputpath.h"
+#include "core/samefile.h"
+#include "preview/previewtexts.h"
 
-PictureNames::PictureNames(const QString &given, int sources)
-    : given(given)
-    , several(sources > 1)
+#include <QFileInfo>
+#include <QSet>
+
+namespace {
+
+const QString pngSuffix = QStringLiteral(".png");
+
+// The file a source is read from: the run converts the file a link leads to.
+QString readFrom(const QString &source)
 {
+    const QString canonical = QFileInfo(source).canonicalFilePath();
+    return canonical.isEmpty() ? source : canonical;
 }
 
-QString PictureNames::next(const QString &source)
+} // namespace
+
+PictureNames::PictureNames(const QString &given, const QStringList &sources)
+    : given(given)
+    , sources(sources)
 {
-    if (!several)
-        return given;
-    // The suffix is what follows the last point of the name, not of a folder.
-    const int nameStart = given.lastIndexOf(QLatin1Char('/')) + 1;
-    const int point = given.lastIndexOf(QLatin1Char('.'));
-    const int split = point > nameStart ? point : given.size();
-    const QString stem = given.left(split) + QLatin1Char('-') + QFileInfo(source).completeBaseName();
-    const QString suffix = given.mid(split);
-    QString name = stem + suffix;
-    for (int n = 2; used.contains(name); ++n)
-        name = stem + QLatin1Char('-') + QString::number(n) + suffix;
-    used.insert(name);
-    return name;
+    if (sources.size() == 1) {
+        names << given;
+        return;
+    }
+    const bool png = given.endsWith(pngSuffix, Qt::CaseInsensitive);
+    const QString stem = png ? given.chopped(pngSuffix.size()) : given;
+    const QString suffix = png ? given.right(pngSuffix.size()) : QString();
+    QSet<QString> used;
+    for (const QString &source : sources) {
+        const QString named = stem + QLatin1Char('-') + QFileInfo(readFrom(source)).completeBaseName();
+        QString name = named + suffix;
+        for (int n = 2; used.contains(name); ++n)
+            name = named + QLatin1Char('-') + QString::number(n) + suffix;
+        used.insert(name);
+        names << name;
+    }
+}
+
+QString PictureNames::refusal() const
+{
+    if (!given.endsWith(pngSuffix, Qt::CaseInsensitive))
+        return previewtexts::pictureNotPng.arg(given);
+    for (const QString &picture : names) {
+        for (const QString &source : sources) {
+            if (isSamePlace(picture, readFrom(source)))
+                return previewtexts::pictureIsSource.arg(given, picture, source);
+            const QString output = outputPathFor(readFrom(source));
+            if (isSamePlace(picture, output))
+                return previewtexts::pictureIsOutput.arg(given, picture, output);
+        }
+    }
+    return QString();
 }

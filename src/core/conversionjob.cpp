@@ -14,6 +14,7 @@
 #include "core/progresscodes.h"
 #include "core/progressstep.h"
 #include "core/onepassoutput.h"
+#include "core/outputpath.h"
 #include "core/samefile.h"
 #include "core/secondpass.h"
 
@@ -31,13 +32,6 @@ QString workFilePath()
 {
     const QString folder = configFolderPath();
     return folder.isEmpty() ? QString() : folder + QLatin1String(gcodetext::workFileName);
-}
-
-// "ZV_" + the name, in the source's folder (the current folder for a bare name).
-QString outputPathFor(const QString &source)
-{
-    const int nameStart = source.lastIndexOf(QLatin1Char('/')) + 1;
-    return source.left(nameStart) + QLatin1String(gcodetext::outputPrefix) + source.mid(nameStart);
 }
 
 // One job at a time, whichever program instance runs it: a lock held by a live process makes

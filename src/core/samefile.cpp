@@ -1,6 +1,7 @@
 #include "core/samefile.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <filesystem>
 #include <system_error>
@@ -24,4 +25,15 @@ bool isSameFile(const QString &a, const QString &b)
         return false;
     std::error_code error;
     return std::filesystem::equivalent(nativePath(a), nativePath(b), error) && !error;
+}
+
+bool isSamePlace(const QString &a, const QString &b)
+{
+    if (isSameFile(a, b))
+        return true;
+    const QFileInfo first(a);
+    const QFileInfo second(b);
+    const QString folder = QFileInfo(first.absolutePath()).canonicalFilePath();
+    return !folder.isEmpty() && first.fileName() == second.fileName()
+           && folder == QFileInfo(second.absolutePath()).canonicalFilePath();
 }

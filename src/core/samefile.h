@@ -5,3 +5,6 @@
 // True when both paths name one existing file, however they are spelled (symbolic links,
 // "..", hard links).
 bool isSameFile(const QString &a, const QString &b);
+// True when a file written at `a` would be the file at `b`: one existing file as isSameFile
+// tells, or the same name in the same folder for a file not made yet.
+bool isSamePlace(const QString &a, const QString &b);

@@ -63,6 +63,14 @@ inline const QString sizeValue = QStringLiteral("width>x<height");
 inline const QString sizeRefused = QStringLiteral(
     "--preview-size \"%1\" is refused: give two whole numbers from 320 to 4096, such as 1200x900.");
 inline const QString previewEmpty = QStringLiteral("--preview: give the name of the picture to write.");
+// %1: the name as given.
+inline const QString pictureNotPng =
+    QStringLiteral("--preview \"%1\" is refused: the picture's name must end in \".png\", such as shot.png.");
+// %1: the name as given, %2: the picture, %3: the file it would replace.
+inline const QString pictureIsSource =
+    QStringLiteral("--preview \"%1\" is refused: the picture %2 would replace the file to convert %3.");
+inline const QString pictureIsOutput =
+    QStringLiteral("--preview \"%1\" is refused: the picture %2 would replace the converted file %3.");
 // %1: the picture, %2: the output it shows.
 inline const QString pictureWritten = QStringLiteral("%1: picture of %2");
 inline const QString pictureFailed = QStringLiteral("I can't write the picture %1.");

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QImage>
 
+#include <unistd.h>
+
 // zelvatrin-cli --preview, run as a user runs it: the picture of each converted file.
 class TestCliPreview : public QObject
 {
@@ -18,6 +20,8 @@ private slots:
     void namesOfSeveralPictures();
     void refusedSizes_data();
     void refusedSizes();
+    void refusedPictureNames_data();
+    void refusedPictureNames();
     void pictureCannotBeWritten();
 
 private:
@@ -50,17 +54,20 @@ void TestCliPreview::writesThePicture_data()
 {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("name");
 
-    QTest::newRow("default size") << QStringList{} << QSize(1200, 900);
-    QTest::newRow("size asked for") << QStringList{"--preview-size", "640x400"} << QSize(640, 400);
-    QTest::newRow("smallest") << QStringList{"--preview-size=320x320"} << QSize(320, 320);
+    QTest::newRow("default size") << QStringList{} << QSize(1200, 900) << "shot.png";
+    QTest::newRow("size asked for") << QStringList{"--preview-size", "640x400"} << QSize(640, 400) << "shot.png";
+    QTest::newRow("smallest") << QStringList{"--preview-size=320x320"} << QSize(320, 320) << "shot.png";
+    QTest::newRow("suffix in capitals") << QStringList{} << QSize(1200, 900) << "SHOT.PNG";
 }
 
 void TestCliPreview::writesThePicture()
 {
     QFETCH(QStringList, options);
     QFETCH(QSize, size);
-    const QString picture = home->path() + "/shot.png";
+    QFETCH(QString, name);
+    const QString picture = home->path() + "/" + name;
 
     const CliRun run = runCli(options << "--preview" << picture << prints + "twotone.gcode");
 
@@ -116,6 +123,71 @@ void TestCliPreview::refusedSizes()
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.errors.contains(says), qPrintable(run.errors));
     QVERIFY(!QFile::exists(prints + "ZV_twotone.gcode"));
+}
+
+void TestCliPreview::refusedPictureNames_data()
+{
+    QTest::addColumn<QStringList>("sources"); // copies of the print, in the prints folder
+    QTest::addColumn<QString>("picture");     // under the home folder
+    QTest::addColumn<QString>("link");        // made at the picture's name when not empty
+    QTest::addColumn<QString>("says");
+
+    const QString because = "--preview \"<home>/%1\" is refused: ";
+    const QString notPng = because + "the picture's name must end in \".png\", such as shot.png.";
+    const QString isSource = because + "the picture <home>/%2 would replace the file to convert <home>/%3.";
+    const QString isOutput = because + "the picture <home>/%2 would replace the converted file <home>/%3.";
+    QTest::newRow("a print taken for the picture, as *.gcode expands")
+        << QStringList{"a.gcode", "b.gcode"} << "prints/a.gcode" << QString() << notPng.arg("prints/a.gcode");
+    QTest::newRow("the output taken for the picture")
+        << QStringList{"a.gcode"} << "prints/ZV_a.gcode" << QString() << notPng.arg("prints/ZV_a.gcode");
+    QTest::newRow("another kind of picture") << QStringList{"a.gcode"} << "shot.jpg" << QString() << notPng.arg("shot.jpg");
+    QTest::newRow("the source, spelled another way")
+        << QStringList{"a.png"} << "prints/../prints/./a.png" << QString()
+        << isSource.arg("prints/../prints/./a.png", "prints/../prints/./a.png", "prints/a.png");
+    QTest::newRow("the output, not written yet")
+        << QStringList{"a.png"} << "prints/ZV_a.png" << QString()
+        << isOutput.arg("prints/ZV_a.png", "prints/ZV_a.png", "prints/ZV_a.png");
+    QTest::newRow("a picture of several named like another source")
+        << QStringList{"a.gcode", "shot-a.png"} << "prints/shot.png" << QString()
+        << isSource.arg("prints/shot.png", "prints/shot-a.png", "prints/shot-a.png");
+    QTest::newRow("a symbolic link to the source")
+        << QStringList{"a.gcode"} << "shot.png" << "symbolic" << isSource.arg("shot.png", "shot.png", "prints/a.gcode");
+    QTest::newRow("a hard link to the source")
+        << QStringList{"a.gcode"} << "shot.png" << "hard" << isSource.arg("shot.png", "shot.png", "prints/a.gcode");
+}
+
+// Refused before anything is converted, so every file stays as it was.
+void TestCliPreview::refusedPictureNames()
+{
+    QFETCH(QStringList, sources);
+    QFETCH(QString, picture);
+    QFETCH(QString, link);
+    QFETCH(QString, says);
+
+    const QByteArray print = testenv::readFile(prints + "twotone.gcode");
+    QVERIFY(QFile::remove(prints + "twotone.gcode"));
+    QStringList arguments{"--preview", home->path() + "/" + picture};
+    for (const QString &source : sources) {
+        QVERIFY(testenv::writeFile(prints + source, print));
+        arguments << prints + source;
+    }
+    const QString firstSource = prints + sources.first();
+    if (link == "symbolic")
+        QVERIFY(QFile::link(firstSource, home->path() + "/" + picture));
+    else if (link == "hard")
+        QCOMPARE(::link(QFile::encodeName(firstSource).constData(),
+                        QFile::encodeName(home->path() + "/" + picture).constData()),
+                 0);
+
+    const CliRun run = runCli(arguments);
+
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.errors, QString(says + "\n").replace("<home>", home->path()));
+    QStringList untouched = sources;
+    untouched.sort();
+    QCOMPARE(QDir(prints).entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name), untouched);
+    for (const QString &source : sources)
+        QCOMPARE(testenv::readFile(prints + source), print);
 }
 
 // The conversion stands; the run says what is missing and ends with 1.
