@@ -32,8 +32,9 @@ const char utf8Mark[] = "\xEF\xBB\xBF";
 
 enum class LineOutcome { Read, ChunkTwo, ForeignMarker };
 
-// The lines read before the first one that begins with `marker`.
-struct LinesBefore
+// The lines read before the first one that begins with `marker`, and the lowest plate Y of
+// chunk 0 after it: the model's first layer, which counts once that line proves to be the start.
+struct ModelStart
 {
     void see(const QByteArray &line)
     {
@@ -45,9 +46,16 @@ struct LinesBefore
             ++count;
     }
 
+    void seeChunkZeroY(float plateY)
+    {
+        if (found && std::isfinite(plateY))
+            lowestChunkZeroY = std::min(lowestChunkZeroY, plateY);
+    }
+
     const char *marker;
     bool found = false;
     quint32 count = 0;
+    float lowestChunkZeroY = std::numeric_limits<float>::infinity();
 };
 
 struct ScanState
@@ -57,11 +65,8 @@ struct ScanState
     int halfPlate = 0;
     float chunk = 0.0f;
     bool sawChunk = false;
-    LinesBefore modelStartLine{modelStart};
-    LinesBefore olderModelStartLine{olderModelStart};
-    // An older export prints from its first progress line on, inside chunk 0: the lowest plate Y
-    // of those lines, which counts once that line proves to be the model's start.
-    float olderChunkZeroY = std::numeric_limits<float>::infinity();
+    ModelStart modelStartLine{modelStart};
+    ModelStart olderModelStartLine{olderModelStart};
 };
 
 // The word after the first `letter`, up to the next space. Without that letter the line itself
@@ -178,23 +183,25 @@ void lowerModelYTo(float candidate, ScanState &state)
 // older progress line mark the start.
 bool findModelStart(ScanState &state)
 {
-    const bool older = !state.modelStartLine.found && state.olderModelStartLine.found;
-    const LinesBefore &start = older ? state.olderModelStartLine : state.modelStartLine;
+    const ModelStart &start = state.modelStartLine.found || !state.olderModelStartLine.found
+                                  ? state.modelStartLine
+                                  : state.olderModelStartLine;
     state.record.skiplines = start.count;
-    if (older)
-        lowerModelYTo(state.olderChunkZeroY, state);
+    lowerModelYTo(start.lowestChunkZeroY, state);
     return start.found;
 }
 
-// The priming lines go below the lowest plate Y of the model's first chunks, so only lines from a
-// chunk numbered above 0 count, and those of an older export's chunk 0 after its start.
+// The priming lines go below the lowest plate Y of the model's first layers: chunk 0 from the
+// model's start on (the slicer's own moves come before it), and the chunks numbered above 0.
 void lowerModelY(const QByteArray &line, ScanState &state)
 {
     const float candidate = state.halfPlate + wordAfter(line, 'Y').toFloat();
-    if (state.chunk > 0.0f)
+    if (state.chunk > 0.0f) {
         lowerModelYTo(candidate, state);
-    else if (state.olderModelStartLine.found && !state.modelStartLine.found && std::isfinite(candidate))
-        state.olderChunkZeroY = std::min(state.olderChunkZeroY, candidate);
+    } else {
+        state.modelStartLine.seeChunkZeroY(candidate);
+        state.olderModelStartLine.seeChunkZeroY(candidate);
+    }
 }
 
 // The file's own buffer reads in modest blocks, so the rest of a large file is never touched; a

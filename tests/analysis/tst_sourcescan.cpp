@@ -329,8 +329,9 @@ void TestSourceScan::realisticFile_data()
     QTest::addColumn<QStringList>("fields");
     QTest::addColumn<QStringList>("report");
 
-    // Lines before the first chunk and in chunk 0 reach down to Y-74 and must not count; the
-    // plate depth is odd, so its half is truncated.
+    // The slicer's moves before the model's start reach down to Y-74 and must not count; the
+    // purge wall after it (Y-73.5) and the skirt of chunk 0 do. The plate depth is odd, so its
+    // half is truncated.
     QTest::newRow("two nozzles") << "analysis/twonozzle-box.gcode"
                                  << "153"
                                  << QStringList{"e0temp=230",
@@ -344,7 +345,7 @@ void TestSourceScan::realisticFile_data()
                                                 "leftweight=3.5107",
                                                 "rightweight=1.8421",
                                                 "skiplines=40",
-                                                "minmodely=37.25"}
+                                                "minmodely=2.5"}
                                  << QStringList{"You selected is  twonozzle-box.gcode",
                                                 "Right nozzle extrudes  1.8421  grams",
                                                 "Left nozzle extrudes  3.5107  grams", "Thickness : 0.2",
@@ -362,7 +363,7 @@ void TestSourceScan::realisticFile_data()
                                                "leftweight=0.9312",
                                                "rightweight=",
                                                "skiplines=26",
-                                               "minmodely=54.5"}
+                                               "minmodely=45"}
                                 << QStringList{"You selected is  onenozzle-plate.gcode",
                                                "Left nozzle extrudes  0.9312  grams", "Thickness : 0.2",
                                                "Takes about 22 Mimutes"};
@@ -408,11 +409,11 @@ void TestSourceScan::secondScanFollowsItsOwnFile()
     Converter record;
     record.ywidth = "150";
     scanPath(record, testenv::fixturePath("analysis/twonozzle-box.gcode"));
-    QCOMPARE(record.minmodely, 75.0f - 38.75f);
+    QCOMPARE(record.minmodely, 75.0f - 73.5f);
     QCOMPARE(record.lasttool, 1);
 
     scanPath(record, testenv::fixturePath("analysis/onenozzle-plate.gcode"));
-    QCOMPARE(record.minmodely, 75.0f - 20.5f);
+    QCOMPARE(record.minmodely, 75.0f - 30.0f);
     QCOMPARE(record.lasttool, 0);
     QCOMPARE(record.skiplines, 26u);
     QCOMPARE(record.e1temp, QString("0"));
@@ -422,11 +423,15 @@ void TestSourceScan::modelY_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<float>("minmodely"); // on a plate 150 mm deep
-    QTest::newRow("chunk 1 only") << QByteArray("; Chunk 0\nG1 X0 Y-30\nM73 P0; Update\nG1 X0 Y-40\n"
-                                                "; Chunk 1\nG1 X0 Y-10\n; Chunk 2\nG1 X0 Y-50\n")
-                                  << 65.0f;
-    // The older engine's chunk 0 holds the first layer after the start line; its lines before that
-    // line are the slicer's own moves.
+
+    // Chunk 0 holds the first layer after the start line; its lines before that line are the
+    // slicer's own moves, and chunk 2 is never read.
+    const QByteArray slicerMoves = "; Chunk 0\nG1 X-112 Y-74\nM73 P0; Update Progress\n";
+    QTest::newRow("one layer") << slicerMoves + "G1 X0 Y-9.5\nG1 X0 Y9.5\nM73 P100\n" << 65.5f;
+    QTest::newRow("a brim wider than the second layer")
+        << slicerMoves + "G1 X0 Y-20\n; Chunk 1\nG1 X0 Y-10\n; Chunk 2\nG1 X0 Y-50\n" << 55.0f;
+    QTest::newRow("first layer higher than the second")
+        << slicerMoves + "G1 X0 Y-5\n; Chunk 1\nG1 X0 Y-10\n; Chunk 2\nG1 X0 Y-50\n" << 65.0f;
     QTest::newRow("older export: chunk 0 from its start on")
         << QByteArray("; Chunk 0\nG1 X0 Y-74\nM73 P0; \nG1 X0 Y-30\n; Chunk 1\nG1 X0 Y-10\n; Chunk 2\n")
         << 45.0f;
@@ -464,10 +469,10 @@ void TestSourceScan::profileLoadKeepsModelY()
     record.ywidth = "150";
     scanPath(record, testenv::fixturePath("analysis/twonozzle-box.gcode"));
     record.loadProfile("missing.ini");
-    QCOMPARE(record.minmodely, 75.0f - 38.75f);
+    QCOMPARE(record.minmodely, 75.0f - 73.5f);
     record.ywidth = "400";
     record.loadProfile("missing.ini");
-    QCOMPARE(record.minmodely, 200.0f - 38.75f);
+    QCOMPARE(record.minmodely, 200.0f - 73.5f);
 
     scanContent(record, "; Chunk 1\nG1 X0 Y12\n");
     record.loadProfile("missing.ini");

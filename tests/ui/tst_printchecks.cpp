@@ -18,6 +18,7 @@ private slots:
     void warnings_data();
     void warnings();
     void warningsFollowTheFields();
+    void oneLayerPrintIsPrimedBelowIt();
 
 private:
     // The window with a profile of this plate and the two-tone print selected.
@@ -138,6 +139,19 @@ void TestPrintChecks::warningsFollowTheFields()
     QCOMPARE(convert(), QStringList{e0Cold} + conversionLines + beyondX);
     e0->setText("230");
     QCOMPARE(convert(), conversionLines + beyondX);
+}
+
+void TestPrintChecks::oneLayerPrintIsPrimedBelowIt()
+{
+    // A square from Y -9.8 to 9.8 printed in chunk 0 alone: its priming line goes 4 mm below it,
+    // which on a 24 mm plate lies off the plate, and the notice gives the same numbers.
+    QFile::remove(source);
+    QVERIFY(QFile::copy(testenv::fixturePath("ui/onelayer.gcode"), source));
+    selectWithPlate("24", "24");
+
+    QCOMPARE(convert(), conversionLines + QStringList{plateNotice("24 x 24", "Y from -1.8 to 21.8 mm")});
+    QVERIFY(testenv::readFile(home->path() + "/prints/ZV_job.gcode")
+                .contains("\nT0; Change to different tool\nG1 X4.800 Y-1.800 Z0.200 F1800; move to the position\n"));
 }
 
 ZV_TEST_MAIN(TestPrintChecks)
