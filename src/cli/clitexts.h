@@ -34,7 +34,8 @@ inline const QString profileDescription = QStringLiteral(
     "Use the stored printer profile <name> for this run; the current profile stays current.");
 inline const QString strictDescription = QStringLiteral(
     "Exit with status 3 when every file was converted but any with a warning (part of the print "
-    "beyond the plate, a nozzle that extrudes left at 0 degrees, a file that ends early).");
+    "beyond the plate, a nozzle that extrudes left at 0 degrees or too cool to extrude, the left "
+    "nozzle's parts printed with the right one, a file that ends early).");
 inline const QString quietDescription = QStringLiteral(
     "Report only the files that were not converted and why, and the converted files that come "
     "with a warning.");

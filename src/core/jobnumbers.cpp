@@ -12,6 +12,11 @@ bool heatedForPrinting(const QString &temperature)
     return temperature.toInt() > heatedAbove;
 }
 
+bool everyToolChangeSelectsT0(const QString &e1temp)
+{
+    return !(e1temp.toFloat() > printingT1Above);
+}
+
 quint32 fanValue(const QString &percent)
 {
     return quint32(percent.toInt()) * 255u / 100u;
@@ -20,7 +25,7 @@ quint32 fanValue(const QString &percent)
 JobNumbers::JobNumbers(const ConversionInputs &job)
     : halfWidth(job.xwidth.toInt() / 2)
     , halfDepth(job.ywidth.toInt() / 2)
-    , toolChangesKeepTool(job.e1temp.toFloat() > printingT1Above)
+    , toolChangesKeepTool(!everyToolChangeSelectsT0(job.e1temp))
     , fanOnHeight(job.fanonheight.toFloat())
     , heightFanValue(fanValue(job.fanspeed))
     , bridgeFanValue(fanValue(job.bridgefanspeed))

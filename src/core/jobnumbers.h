@@ -7,6 +7,9 @@ struct ConversionInputs;
 
 // A nozzle is heated for printing, gets its wait line and its priming, above 70 degrees.
 bool heatedForPrinting(const QString &temperature);
+// With E1 at 150 degrees or less, every tool change of the source selects T0: the left
+// nozzle's parts print with the right one.
+bool everyToolChangeSelectsT0(const QString &e1temp);
 // The S value of a fan line for a percentage text: whole number x 255 / 100 in unsigned
 // 32-bit arithmetic, unclamped (120 gives 306).
 quint32 fanValue(const QString &percent);

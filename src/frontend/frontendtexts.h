@@ -56,6 +56,15 @@ inline const QString plateAxesJoined = QStringLiteral(" and ");
 // %1: the field's label, %2: the nozzle's side, %3: its filament weight as the file gives it.
 inline const QString nozzleLeftCold =
     QStringLiteral("<strong>%1 is 0 °C but the %2 nozzle extrudes %3 g: the printer will not heat it.</strong>");
+// %1: the field's label, %2: its temperature, %3: the nozzle's side, %4: its filament weight.
+inline const QString nozzleTooCool = QStringLiteral(
+    "<strong>%1 is %2 °C, below the 170 °C that Marlin needs by default to extrude: the %3 nozzle "
+    "would print nothing of its %4 g.</strong>");
+// %1: E1's temperature, %2: the left nozzle's filament weight, %3: t1StillHeated or nothing.
+inline const QString leftPartsGoRight = QStringLiteral(
+    "<strong>E1 is %1 °C (150 or less), so every tool change selects T0: the left nozzle's parts "
+    "(%2 g) print with the right nozzle.%3</strong>");
+inline const QString t1StillHeated = QStringLiteral(" T1 is still heated and primed.");
 inline const QString rightNozzle = QStringLiteral("right");
 inline const QString leftNozzle = QStringLiteral("left");
 

@@ -1,32 +1,58 @@
 #include "frontend/heatercheck.h"
 
 #include "core/converter.h"
+#include "core/jobnumbers.h"
 #include "frontend/frontendtexts.h"
 
 namespace {
 
-struct Nozzle
+// Marlin refuses to extrude below this by default.
+constexpr int leastExtrudingTemperature = 170;
+
+bool extrudes(const QString &grams)
 {
-    const QString &field;
-    const QString &label;
-    const QString &grams;
-    const QString &side;
-};
+    return grams.toDouble() > 0;
+}
+
+// What a nozzle that prints `grams` says about its temperature field.
+void checkTemperature(const QString &field, const QString &label, const QString &side,
+                      const QString &grams, QStringList &warnings)
+{
+    const int temperature = field.toInt();
+    if (temperature == 0)
+        warnings << frontendtexts::nozzleLeftCold.arg(label, side, grams.toHtmlEscaped());
+    else if (temperature < leastExtrudingTemperature)
+        warnings << frontendtexts::nozzleTooCool.arg(label, field.toHtmlEscaped(), side, grams.toHtmlEscaped());
+}
+
+// The right nozzle's weight, with the left one's when its parts go to it too.
+QString rightNozzleGrams(const Converter &record, bool takesLeftParts)
+{
+    if (!takesLeftParts)
+        return record.rightweight;
+    if (!extrudes(record.rightweight))
+        return record.leftweight;
+    return QString::number(record.rightweight.toDouble() + record.leftweight.toDouble());
+}
 
 } // namespace
 
 QStringList heaterWarnings(const Converter &record)
 {
     // E0 is the right nozzle (T0), E1 the left one (T1).
-    const Nozzle nozzles[] = {
-        {record.e0temp, frontendtexts::e0Label, record.rightweight, frontendtexts::rightNozzle},
-        {record.e1temp, frontendtexts::e1Label, record.leftweight, frontendtexts::leftNozzle},
-    };
+    const bool leftExtrudes = extrudes(record.leftweight);
+    const bool leftPartsGoRight = leftExtrudes && everyToolChangeSelectsT0(record.e1temp);
     QStringList warnings;
-    for (const Nozzle &nozzle : nozzles) {
-        if (nozzle.field.toInt() == 0 && nozzle.grams.toDouble() > 0)
-            warnings << frontendtexts::nozzleLeftCold.arg(nozzle.label, nozzle.side,
-                                                          nozzle.grams.toHtmlEscaped());
+    if (extrudes(record.rightweight) || leftPartsGoRight)
+        checkTemperature(record.e0temp, frontendtexts::e0Label, frontendtexts::rightNozzle,
+                         rightNozzleGrams(record, leftPartsGoRight), warnings);
+    if (leftPartsGoRight) {
+        const QString stillHeated = heatedForPrinting(record.e1temp) ? frontendtexts::t1StillHeated : QString();
+        warnings << frontendtexts::leftPartsGoRight.arg(record.e1temp.toHtmlEscaped(), record.leftweight.toHtmlEscaped(),
+                                                        stillHeated);
+    } else if (leftExtrudes) {
+        checkTemperature(record.e1temp, frontendtexts::e1Label, frontendtexts::leftNozzle,
+                         record.leftweight, warnings);
     }
     return warnings;
 }

@@ -4,6 +4,9 @@
 
 class Converter;
 
-// Warnings at the convert button for a nozzle that the scan says extrudes while its field holds
-// 0: the printer will not heat it. The conversion runs all the same (the user may heat by hand).
+// Warnings at the convert button for nozzles that would not print what the scan says they
+// extrude: one left at 0 (the printer will not heat it), one below the firmware's usual least
+// temperature for extruding, and the left nozzle's parts going to the right one because E1 is
+// too cool for tool changes to keep it. The conversion runs all the same (the user may heat by
+// hand).
 QStringList heaterWarnings(const Converter &record);

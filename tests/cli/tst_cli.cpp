@@ -405,6 +405,14 @@ void TestCli::warnings_data()
     QTest::newRow("both, strict and quiet") << QStringList{"--strict", "-q", "--e0-temp", "0"} << "18 40" << 3
                                             << QStringList{result, e0Cold, beyondX};
     QTest::newRow("strict") << QStringList{"--strict"} << "18 40" << 3 << QStringList{result, beyondX};
+    QTest::newRow("too cool to extrude, strict")
+        << QStringList{"--strict", "--e1-temp", "160"} << "400 400" << 3
+        << QStringList{result, "E1 is 160 °C, below the 170 °C that Marlin needs by default to extrude: the left "
+                               "nozzle would print nothing of its 0.412 g."};
+    QTest::newRow("left parts printed by the right nozzle, strict")
+        << QStringList{"--strict", "--e1-temp", "100"} << "400 400" << 3
+        << QStringList{result, "E1 is 100 °C (150 or less), so every tool change selects T0: the left nozzle's "
+                               "parts (0.412 g) print with the right nozzle. T1 is still heated and primed."};
 }
 
 // The file is written all the same; each warning follows the line that names it, and only

@@ -45,7 +45,11 @@ QString plateNotice(const QString &plate, const QString &reach)
 }
 
 const QString e0Cold = "E0 is 0 °C but the right nozzle extrudes 1.085 g: the printer will not heat it.";
-const QString e1Cold = "E1 is 0 °C but the left nozzle extrudes 0.412 g: the printer will not heat it.";
+QString leftPartsGoRight(const QString &e1temp, const QString &heated)
+{
+    return "E1 is " + e1temp + " °C (150 or less), so every tool change selects T0: the left nozzle's parts "
+           "(0.412 g) print with the right nozzle." + heated;
+}
 
 } // namespace
 
@@ -105,12 +109,20 @@ void TestPrintChecks::warnings_data()
     QTest::newRow("both axes") << "16" << "16" << "230" << "215" << QStringList()
                                << QStringList{plateNotice("16 x 16", "X from -2.0 to 18.0 mm and Y from -11.5 to 18.0 mm")};
     QTest::newRow("E0 cold") << "400" << "400" << "0" << "215" << QStringList{e0Cold} << QStringList();
-    QTest::newRow("both cold") << "400" << "400" << "0" << "00" << QStringList{e0Cold, e1Cold} << QStringList();
+    // The right nozzle prints the left one's parts too.
+    const QString bothCold = "E0 is 0 °C but the right nozzle extrudes 1.497 g: the printer will not heat it.";
+    QTest::newRow("both cold") << "400" << "400" << "0" << "00" << QStringList{bothCold, leftPartsGoRight("00", "")}
+                               << QStringList();
     // A cold nozzle gets no priming line, so only T0's lies below the model.
-    QTest::newRow("E1 cold, the plate too small") << "40" << "30" << "230" << "0" << QStringList{e1Cold}
+    QTest::newRow("E1 cold, the plate too small") << "40" << "30" << "230" << "0" << QStringList{leftPartsGoRight("0", "")}
                                                   << QStringList{plateNotice("40 x 30", "Y from -1.5 to 25.0 mm")};
-    QTest::newRow("warm enough to count as heated") << "400" << "400" << "1" << "215" << QStringList()
-                                                    << QStringList();
+    QTest::newRow("E1 heated but at 150 or less") << "400" << "400" << "230" << "150"
+                                                  << QStringList{leftPartsGoRight("150", " T1 is still heated and primed.")}
+                                                  << QStringList();
+    QTest::newRow("too cool to extrude") << "400" << "400" << "1" << "215"
+                                         << QStringList{"E0 is 1 °C, below the 170 °C that Marlin needs by default to "
+                                                        "extrude: the right nozzle would print nothing of its 1.085 g."}
+                                         << QStringList();
 }
 
 void TestPrintChecks::warnings()
