@@ -31,6 +31,7 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextBrowser>
+#include <QTextFormat>
 #include <limits>
 
 int progressTextLength = 0;
@@ -153,9 +154,7 @@ void Marvolund::UpdateMsg(int cs, qint64 position, qint64 size)
         showFinished();
         break;
     case ProgressCode::CannotWrite:
-        for (const QString &notice : cannotWriteNotices(converter))
-            appendParagraph(notice);
-        conversionEnded();
+        showCannotWrite();
         break;
     case ProgressCode::SourceUnreadable:
         showUnreadableSource();
@@ -351,11 +350,26 @@ void Marvolund::showFinished()
     for (const QString &notice : resultNotices(converter))
         appendParagraph(notice);
     ui->Switch_Btn->setText(windowtexts::reSwitchText);
+    writtenOutput = converter.outputfile;
+    writtenPlate = QSizeF(converter.job.xwidth.toDouble(), converter.job.ywidth.toDouble());
+    offerButtonsAgain();
+}
+
+// The cause is mostly the user's to mend (a full disk, a read-only folder, a folder in the
+// output's place): the same file can be converted again once it is, or another one chosen.
+void Marvolund::showCannotWrite()
+{
+    for (const QString &notice : cannotWriteNotices(converter))
+        appendParagraph(notice);
+    offerButtonsAgain();
+}
+
+// After a conversion has ended, with or without its output.
+void Marvolund::offerButtonsAgain()
+{
     ui->Select_Btn->setEnabled(true);
     ui->Switch_Btn->setEnabled(true);
     ui->Select_Btn->setFocus(Qt::OtherFocusReason);
-    writtenOutput = converter.outputfile;
-    writtenPlate = QSizeF(converter.job.xwidth.toDouble(), converter.job.ywidth.toDouble());
     conversionEnded();
 }
 
@@ -392,24 +406,23 @@ void Marvolund::showParagraphs(const QStringList &paragraphs)
 }
 
 // A notice as markup; any other paragraph as plain text, as it stands, whatever it holds.
+// Each starts from plain formats: taken from the pane's cursor, as append() does, a selection
+// or the bold notice before would make every later line bold.
 void Marvolund::appendParagraph(const QString &paragraph)
 {
     QTextBrowser *pane = ui->textBrowser;
-    if (paneparagraph::isNotice(paragraph)) {
-        pane->append(paragraph);
-        return;
-    }
-    // What append() does with plain text, without its guess whether the text is markup.
     QScrollBar *bar = pane->verticalScrollBar();
     const bool atBottom = bar->value() >= bar->maximum();
-    const QTextCursor current = pane->textCursor();
     QTextCursor end(pane->document());
     end.movePosition(QTextCursor::End);
     if (pane->document()->isEmpty())
-        end.setCharFormat(current.charFormat());
+        end.setCharFormat(QTextCharFormat());
     else
-        end.insertBlock(current.blockFormat(), current.charFormat());
-    end.insertText(paragraph);
+        end.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    if (paneparagraph::isNotice(paragraph))
+        end.insertHtml(paragraph);
+    else
+        end.insertText(paragraph);
     if (atBottom)
         bar->setValue(bar->maximum());
 }

@@ -62,6 +62,8 @@ private:
     void showPercentage(qint64 position, qint64 size);
     void showFullPercentage(qint64 size);
     void showFinished();
+    void showCannotWrite();
+    void offerButtonsAgain();
     void showUnreadableSource();
     void showChangedSource();
     void showParagraphs(const QStringList &paragraphs);

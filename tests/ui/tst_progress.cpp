@@ -120,10 +120,10 @@ void TestProgress::codeSequence_data()
     QTest::newRow("99 replaced by 100")
         << "start p5 p99 c7" << "Calculating ........ 100%" << 3 << "off off";
     QTest::newRow("work file cannot be created")
-        << "start c3" << "Calculating ........ \n" + cantCreate << 0 << "off off";
+        << "start c3" << "Calculating ........ \n" + cantCreate << 0 << "on on";
     QTest::newRow("output cannot be created")
         << "start p50 c7 c6 c0 c3"
-        << "Calculating ........ 100%\nCreating ........\n" + cantCreate << 0 << "off off";
+        << "Calculating ........ 100%\nCreating ........\n" + cantCreate << 0 << "on on";
     QTest::newRow("source cannot be read")
         << "start c4" << "Calculating ........ \nI can't read the file vase.gcode." << 0
         << "on hidden";

@@ -3,8 +3,10 @@
 #include "ui/marvolund.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTextBlock>
 #include <QTextBrowser>
 
 // From a fresh start to a converted file, the way a user gets there: Select, then Switch.
@@ -18,6 +20,7 @@ private slots:
     void progressWhileHeldBack_data();
     void progressWhileHeldBack();
     void outputBlockedByFolder();
+    void newParagraphsStayPlain();
 };
 
 namespace {
@@ -30,6 +33,21 @@ QByteArray withoutConversionTime(QByteArray gcode)
     if (start >= 0)
         gcode.remove(start + key.size(), gcode.indexOf('\n', start + 1) - start - key.size());
     return gcode;
+}
+
+// The paragraphs of the pane that show any bold character, as the user reads them.
+QStringList boldParagraphs(const QTextDocument &pane)
+{
+    QStringList bold;
+    for (QTextBlock block = pane.begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            if (fragment.fragment().charFormat().font().bold()) {
+                bold << block.text();
+                break;
+            }
+        }
+    }
+    return bold;
 }
 
 } // namespace
@@ -161,30 +179,85 @@ void TestWindowConversion::progressWhileHeldBack()
     QCOMPARE(strayLines, QStringList());
 }
 
-// The notice of a conversion that stopped names the file and the system's reason.
+// The notice of a conversion that stopped names the file and the system's reason; once the
+// user has cleared the way, Switch converts the same file.
 void TestWindowConversion::outputBlockedByFolder()
 {
     QTemporaryDir home;
     testenv::windowHome(home);
     const QString path = home.path() + "/prints/job.gcode";
+    const QString output = home.path() + "/prints/ZV_job.gcode";
     QVERIFY(testenv::writeFile(path, twotoneWith(0, 300, true)));
-    QVERIFY(QDir().mkpath(home.path() + "/prints/ZV_job.gcode"));
+    QVERIFY(QDir().mkpath(output));
     Marvolund window;
+    window.show();
     Marvolund::setFileChooser([&](QWidget *, const QString &, const QString &, const QString &) { return path; });
     auto *browser = window.findChild<QTextBrowser *>("textBrowser");
-    window.findChild<QPushButton *>("Select_Btn")->click();
+    auto *select = window.findChild<QPushButton *>("Select_Btn");
+    auto *convert = window.findChild<QPushButton *>("Switch_Btn");
+    select->click();
     Marvolund::setFileChooser(nullptr);
     const int reportLines = browser->toPlainText().split('\n').size();
 
-    window.findChild<QPushButton *>("Switch_Btn")->click();
-    mythread.wait();
-    QCoreApplication::processEvents();
-
+    convert->click();
+    QTRY_VERIFY_WITH_TIMEOUT(select->isEnabled(), 60000);
     QCOMPARE(browser->toPlainText().split('\n').mid(reportLines),
              QStringList({"Calculating ........ ",
                           "I can't create a file, I don't know what's going on. Please check your "
                           "computer or restart it.",
-                          home.path() + "/prints/ZV_job.gcode: Filename refers to a directory"}));
+                          output + ": Filename refers to a directory"}));
+    QVERIFY(convert->isVisible());
+    QVERIFY(convert->isEnabled());
+    QCOMPARE(window.focusWidget(), select);
+
+    QVERIFY(QDir().rmdir(output));
+    convert->click();
+    QTRY_COMPARE_WITH_TIMEOUT(convert->text(), QString("reSwitch"), 60000);
+    QVERIFY(browser->toPlainText().endsWith("\njob.gcode   ===>  ZV_job.gcode"));
+    QVERIFY(QFileInfo(output).isFile());
+    mythread.wait();
+}
+
+// Only notices are bold, also after the user selected the whole pane (as for a copy) while a
+// foreign file's bold verdict stood last: the next file's report and its conversion are plain.
+void TestWindowConversion::newParagraphsStayPlain()
+{
+    QTemporaryDir home;
+    testenv::windowHome(home);
+    const QString prints = home.path() + "/prints/";
+    for (const char *name : {"foreign.gcode", "twotone.gcode"})
+        QVERIFY(QFile::copy(testenv::fixturePath(QString("ui/") + name), prints + name));
+    Marvolund window;
+    window.show();
+    auto *browser = window.findChild<QTextBrowser *>("textBrowser");
+    auto *convert = window.findChild<QPushButton *>("Switch_Btn");
+    QString chosen;
+    Marvolund::setFileChooser([&](QWidget *, const QString &, const QString &, const QString &) { return chosen; });
+    chosen = prints + "foreign.gcode";
+    window.findChild<QPushButton *>("Select_Btn")->click();
+    const QStringList verdict = boldParagraphs(*browser->document());
+    QVERIFY(!verdict.isEmpty());
+    QCOMPARE(verdict.last(), browser->document()->lastBlock().text());
+
+    browser->setFocus();
+    QTest::keyClick(browser, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(browser->textCursor().selectedText().size(), browser->document()->characterCount() - 1);
+    chosen = prints + "twotone.gcode";
+    window.findChild<QPushButton *>("Select_Btn")->click();
+    Marvolund::setFileChooser(nullptr);
+    QCOMPARE(boldParagraphs(*browser->document()), QStringList());
+    convert->click();
+    QTRY_COMPARE_WITH_TIMEOUT(convert->text(), QString("reSwitch"), 60000);
+    mythread.wait();
+    QVERIFY(browser->toPlainText().endsWith("twotone.gcode   ===>  ZV_twotone.gcode"));
+    QCOMPARE(boldParagraphs(*browser->document()), QStringList());
+
+    // A notice after them is bold all the same, and only it.
+    QVERIFY(QFile::remove(prints + "twotone.gcode"));
+    convert->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!convert->isVisible(), 60000);
+    mythread.wait();
+    QCOMPARE(boldParagraphs(*browser->document()), QStringList({"I can't read the file twotone.gcode."}));
 }
 
 ZV_TEST_MAIN(TestWindowConversion)
