@@ -35,6 +35,31 @@ struct Outcome
     bool converted() const { return finished && !cannotWrite && !sourceUnreadable; }
 };
 
+// Why the profile of --profile cannot be used, empty when it can (or none was given). One that
+// cannot be loaded, or lacks a plate line, is refused too: the run would silently use the
+// current profile's plate.
+QString profileRefusal(const Commandline &options)
+{
+    const QString file = options.profileFile();
+    if (file.isEmpty())
+        return QString();
+    const QString path = configFolderPath() + file;
+    if (!canLoadProfile(file)) {
+        return QFileInfo(path).isFile()
+                   ? clitexts::unloadableProfile.arg(options.profileName(), path)
+                   : clitexts::missingProfile.arg(options.profileName(), configFolderPath());
+    }
+    const QStringList missing = missingPlateLines(file);
+    if (missing.isEmpty())
+        return QString();
+    QStringList quoted;
+    for (const QString &key : missing)
+        quoted << QLatin1Char('"') + key + QLatin1Char('"');
+    return clitexts::profileWithoutPlate.arg(options.profileName(), path,
+                                             quoted.join(clitexts::plateKeysJoined),
+                                             missing.size() == 1 ? clitexts::plateLine : clitexts::plateLines);
+}
+
 } // namespace
 
 Batch::Batch(const Commandline &options, Report &report)
@@ -53,12 +78,9 @@ int Batch::run()
     }
     // The first start-up may create the configuration folder; the profile is looked for after it.
     report.paragraphs(startupMessages(startConfigFolder(converter)));
-    // One that cannot be loaded is refused too: the run would silently use the current profile.
-    if (!options.profileFile().isEmpty() && !canLoadProfile(options.profileFile())) {
-        const QString path = configFolderPath() + options.profileFile();
-        report.usageError(QFileInfo(path).isFile()
-                              ? clitexts::unloadableProfile.arg(options.profileName(), path)
-                              : clitexts::missingProfile.arg(options.profileName(), configFolderPath()));
+    const QString refusal = profileRefusal(options);
+    if (!refusal.isEmpty()) {
+        report.usageError(refusal);
         return 2;
     }
     bool everyFile = true;

@@ -61,6 +61,14 @@ inline const QString missingProfile = QStringLiteral("--profile \"%1\": there is
 // %1: the name as given, %2: the profile's file.
 inline const QString unloadableProfile =
     QStringLiteral("--profile \"%1\": %2 cannot be loaded as a profile (not text, or over 1 MB)");
+// %1: the name as given, %2: the profile's file, %3: the keys of the missing lines, each quoted
+// and joined by plateKeysJoined, %4: plateLine or plateLines.
+inline const QString profileWithoutPlate = QStringLiteral(
+    "--profile \"%1\": %2 has no valid %3 %4 (the key as shown, then the plate's width in whole "
+    "millimetres above 0, such as Xwidth:400)");
+inline const QString plateKeysJoined = QStringLiteral(" and ");
+inline const QString plateLine = QStringLiteral("line");
+inline const QString plateLines = QStringLiteral("lines");
 inline const QString noFiles = QStringLiteral("No file given. See --help.");
 
 // %1: the source as given.

@@ -216,6 +216,19 @@ bool canLoadProfile(const QString &fileName)
     return readProfile(fileName).has_value();
 }
 
+QStringList missingPlateLines(const QString &fileName)
+{
+    const std::optional<ProfileText> profile = readProfile(fileName);
+    QStringList missing;
+    if (!profile)
+        return missing;
+    if (!profile->xwidth || !isWholePlateWidth(*profile->xwidth))
+        missing << QLatin1String(xwidthKey);
+    if (!profile->ywidth || !isWholePlateWidth(*profile->ywidth))
+        missing << QLatin1String(ywidthKey);
+    return missing;
+}
+
 QString Converter::defaultStartBlock()
 {
     return QLatin1String(defaultStartText);

@@ -238,6 +238,18 @@ void TestCli::profiles_data()
     QTest::newRow("profile that is not text")
         << QStringList{"--profile", "Binary"} << 2 << QString()
         << "--profile \"Binary\": %1Binary.ini cannot be loaded as a profile (not text, or over 1 MB)\n";
+    // Its Start and End code would go onto the current profile's plate, even with --strict.
+    const QString plateRule = " (the key as shown, then the plate's width in whole millimetres above 0, "
+                              "such as Xwidth:400)\n";
+    QTest::newRow("plate keys in lower case")
+        << QStringList{"--strict", "--profile", "Lower"} << 2 << QString()
+        << "--profile \"Lower\": %1Lower.ini has no valid \"Xwidth:\" and \"Ywidth:\" lines" + plateRule;
+    QTest::newRow("depth not in whole millimetres")
+        << QStringList{"--profile", "Half"} << 2 << QString()
+        << "--profile \"Half\": %1Half.ini has no valid \"Ywidth:\" line" + plateRule;
+    QTest::newRow("no width line")
+        << QStringList{"--profile", "Deep"} << 2 << QString()
+        << "--profile \"Deep\": %1Deep.ini has no valid \"Xwidth:\" line" + plateRule;
 }
 
 void TestCli::profiles()
@@ -255,6 +267,9 @@ void TestCli::profiles()
     QVERIFY(testenv::writeFile(folder + "Wide.ini", "Xwidth:300\nYwidth:200\n\nStart.gcode\nG28 ; wide\n"
                                                     "\nEnd.gcode\nM84\n"));
     QVERIFY(testenv::writeFile(folder + "Binary.ini", QByteArray("Xwidth:300\nYwidth:200\n\0\n", 24)));
+    QVERIFY(testenv::writeFile(folder + "Lower.ini", "xwidth:300\nywidth:200\n\nStart.gcode\nG28 ; lower\n"));
+    QVERIFY(testenv::writeFile(folder + "Half.ini", "Xwidth:300\nYwidth:200.5\n\nStart.gcode\nG28 ; half\n"));
+    QVERIFY(testenv::writeFile(folder + "Deep.ini", "Ywidth:200\n\nStart.gcode\nG28 ; deep\n"));
 
     const CliRun run = runCli(options << prints + "twotone.gcode");
 
