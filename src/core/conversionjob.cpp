@@ -1,6 +1,5 @@
 #include "core/conversionjob.h"
 
-#include "core/blockedfirstpass.h"
 #include "core/blocklinereader.h"
 #include "core/configfolder.h"
 #include "core/conversionprogress.h"
@@ -46,12 +45,10 @@ void waitForWorkFile(QLockFile &lock, ConversionProgress &progress)
     lock.lock();
 }
 
-// The pass, with the output's front sized from the extent of what is translated so far and of
+// The pass, with the output's front sized from the extent of what is written so far and of
 // the samples when the first body bytes go out.
-template <class Pass>
-FirstPass::Outcome runPass(Pass &pass, BlockLineReader &reader, OnePassOutput &output, GcodeWriter &frontOut,
-                           GcodeWriter &out, const QByteArray &front, const ModelExtent &likely, ModelExtent &extent,
-                           ConversionResult &result)
+FirstPass::Outcome runPass(FirstPass &pass, BlockLineReader &reader, OnePassOutput &output, GcodeWriter &frontOut,
+                           GcodeWriter &out, const QByteArray &front, const ModelExtent &likely)
 {
     output.sizeFrontWith([&] {
         frontOut.flush();
@@ -63,9 +60,6 @@ FirstPass::Outcome runPass(Pass &pass, BlockLineReader &reader, OnePassOutput &o
     if (outcome == FirstPass::Outcome::Complete && !(frontOut.flush() && out.flush()))
         outcome = FirstPass::Outcome::WriteFailed;
     output.sizeFrontWith(nullptr);
-    extent = pass.extent();
-    result.sourceEndedEarly = pass.sourceEndedEarly();
-    result.extent = extent;
     return outcome;
 }
 
@@ -114,16 +108,11 @@ void ConversionJob::run(quint8 &accelstate)
         GcodeWriter out(output);
         ProgressStep step(progress, sourceSize);
         BlockLineReader reader(source);
-        // From two threads on, one reads ahead: the rules keep the other; from three the
-        // blocks pay for the quick look that lets them be translated side by side.
-        const int threads = usableCpuCount();
-        if (threads >= 3) {
-            BlockedFirstPass pass(inputs, accelstate, frontOut, out, step, threads);
-            outcome = runPass(pass, reader, output, frontOut, out, front, likely, extent, result);
-        } else {
-            FirstPass pass(inputs, accelstate, frontOut, out, step);
-            outcome = runPass(pass, reader, output, frontOut, out, front, likely, extent, result);
-        }
+        FirstPass pass(inputs, accelstate, frontOut, out, step, usableCpuCount());
+        outcome = runPass(pass, reader, output, frontOut, out, front, likely);
+        extent = pass.extent();
+        result.sourceEndedEarly = pass.sourceEndedEarly();
+        result.extent = extent;
     }
     source.close();
     if (outcome == FirstPass::Outcome::ReadFailed) {

@@ -1,76 +1,97 @@
 #pragma once
 
-#include "core/bodytranslator.h"
-#include "core/jobnumbers.h"
-#include "core/lineblock.h"
-#include "core/progressstep.h"
+#include "core/firstpassrules.h"
 
-#include <QtGlobal>
-
-#include <string_view>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 class BlockLineReader;
 struct ConversionInputs;
 class GcodeWriter;
+class ProgressStep;
 
-// The first pass: the source, line by line, into the complete program: the header's front
-// (down to the extent placeholders) into `front`; the rest of the header, Start block and
-// priming before the first line, the translated body up to the slicer's end marker, then the
-// Z lift and the End block into `out`.
+// The first pass on any number of threads, the caller's included. The source is read in blocks
+// of whole lines, each split into lines ahead of the rules, translated and written in order.
+// With one helper or none, the caller translates each block straight into the output while the
+// helper reads and splits the next ones. With more, the helpers translate blocks side by side,
+// each as soon as the rules' state at its start is known, from the block before it either
+// translated or gone through quickly without the move text; the caller writes them in order,
+// each checked first against the real state that the one before ended in and translated again
+// if it differs. So the output is the same, byte for byte, whatever the number of threads and
+// their timing. Only the caller's thread writes and sends progress.
 class FirstPass
 {
 public:
     enum class Outcome { Complete, ReadFailed, WriteFailed };
-    // Where the rules stand between two lines.
-    struct State
-    {
-        BodyTranslator::State body;
-        bool started = false;
-        quint32 skipped = 0;
-    };
 
     // Moves `accelstate` on, which carries over from one job to the next.
     FirstPass(const ConversionInputs &job, quint8 &accelstate, GcodeWriter &front, GcodeWriter &out,
-              ProgressStep &progress);
+              ProgressStep &progress, int threadCount);
+    ~FirstPass();
+    FirstPass(const FirstPass &) = delete;
+    FirstPass &operator=(const FirstPass &) = delete;
 
-    // The whole pass, with the source read ahead on a thread of its own.
     Outcome run(BlockLineReader &source);
-    const JobNumbers &jobNumbers() const { return numbers; }
-
-    // For a pass run in blocks: the lines of one block from the current state; false when the
-    // pass ends in it, at its end marker. Then the Z lift and End block close the pass.
-    bool translateBlock(const LineBlock &block);
-    void writeEnding();
-    State state() const { return {body.state(), started, skipped}; }
-    void setState(const State &state);
-    // The offsets of the progress steps go into `steps`, to be taken later in order.
-    void recordStepsIn(std::vector<qint64> *steps) { recordedSteps = steps; }
-    void setMoveTextWanted(bool wanted) { body.setMoveTextWanted(wanted); }
-    const ModelExtent &extent() const { return body.extent(); }
+    // Of the blocks written so far.
+    const ModelExtent &extent() const { return written.body.position.extent; }
     // The source ran out before the print's end line (or the prime's end) ended the pass.
     bool sourceEndedEarly() const { return endedEarly; }
 
+    // A seam for tests: what each quick look finds goes through `spoil`, so the check before
+    // a block is written has wrong starts to catch.
+    void spoilQuickLooks(std::function<void(FirstPassRules::State &)> spoil) { spoiler = std::move(spoil); }
+    int blocksTranslatedAgain() const { return translatedAgain; }
+
 private:
-    // One source line; false when the pass ends with it.
-    bool translate(const LineBlock::Line &source);
-    void writeStart();
-    void step(qint64 offset)
-    {
-        if (recordedSteps)
-            recordedSteps->push_back(offset);
-        else
-            progress.step(offset);
-    }
+    struct Slot;
+    struct Worker;
+
+    void work(Worker &worker, bool writes);
+    bool tryWrite(Worker &worker, std::unique_lock<std::mutex> &lock);
+    bool tryTranslateInPlace(Worker &worker, std::unique_lock<std::mutex> &lock);
+    bool tryLookAhead(Worker &worker, std::unique_lock<std::mutex> &lock);
+    bool tryTranslate(Worker &worker, std::unique_lock<std::mutex> &lock);
+    bool tryRead(std::unique_lock<std::mutex> &lock);
+    bool trySplit(std::unique_lock<std::mutex> &lock);
+    void wrote(Slot &block, const FirstPassRules::State &end, bool endsPass, bool failed);
+    void announce();
+    Slot &slot(quint64 block);
+    // The state at the start of `block`, when it is known; called under the lock.
+    bool stateBefore(quint64 block, FirstPassRules::State &state);
+    // Straight into the output, from the real state; on the caller's thread.
+    bool translateInPlace(Worker &worker, Slot &block, FirstPassRules::State &end);
+    void translate(Worker &worker, Slot &slot);
+    void noteKnownEnd(Slot &slot, const FirstPassRules::State &end);
 
     const ConversionInputs &job;
+    quint8 &accelstate;
     GcodeWriter &front;
     GcodeWriter &out;
     ProgressStep &progress;
-    const JobNumbers numbers;
-    BodyTranslator body;
-    bool started = false;
+    BlockLineReader *source = nullptr;
+    const int threadCount;
+    std::vector<std::unique_ptr<Slot>> ring;
+    std::function<void(FirstPassRules::State &)> spoiler;
+
+    std::mutex mutex;
+    std::condition_variable helperWake;
+    std::condition_variable writerWake;
+    bool inPlace = true;    // the caller translates: no more than one helper
+    bool looksAhead = false; // helpers translate side by side
+    quint64 nextToRead = 0;
+    quint64 nextToWrite = 0;
+    quint64 knownUpTo = 0; // the state at the end of every block below it is known
+    bool reading = false;
+    bool writing = false;
+    bool lookingAhead = false;
+    quint64 lookedAt = 0;
+    bool sourceDone = false; // nextToRead is the number of blocks
+    bool done = false;
+    bool endedByMarker = false;
+    FirstPassRules::State written; // the real state after the blocks written so far
     bool endedEarly = false;
-    quint32 skipped = 0;
-    std::vector<qint64> *recordedSteps = nullptr;
+    int translatedAgain = 0;
 };

@@ -44,7 +44,7 @@ constexpr double exactPowersOfTen[maxExactDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1
 } // namespace numbertext
 
 // readNumberRun for a text whose end is followed by at least 16 readable bytes, the first of
-// them no number byte, as the lines of ReadAhead are: the usual shape (an optional '-', up to
+// them no number byte, as the lines of a LineBlock are: the usual shape (an optional '-', up to
 // seven digits, optionally a point and up to seven more) is read eight bytes at a time without
 // looking for the end, which no run of digits can pass. Up to fourteen digits make an exact
 // double, and one division of exact doubles is correctly rounded: the double Qt's parser finds.

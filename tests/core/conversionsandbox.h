@@ -4,10 +4,10 @@
 #include "core/mythread.h"
 #include "testenvironment.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 
 // A fresh home with a configuration folder and a folder for sources, and a job record set to
 // the short job's inputs; runs conversions there and collects the codes they send.
@@ -61,23 +61,32 @@ public:
     {
         QList<int> codes;
         QObject collector;
-        QObject::connect(&mythread, &Mythread::pleaseUpdateOutput, &collector, [&codes](int code) { codes << code; });
+        collectFrom(QThread::currentThread(), collector, codes);
         converter.captureJob();
         converter.convert();
         return joined(codes);
     }
 
-    // The conversion on the worker, its codes delivered as queued calls like the window's.
+    // The conversion on the worker, as the window starts it.
     QString convertOnWorker()
     {
         QList<int> codes;
         QObject collector;
-        QObject::connect(&mythread, &Mythread::pleaseUpdateOutput, &collector, [&codes](int code) { codes << code; });
+        collectFrom(&mythread, collector, codes);
         converter.captureJob();
         mythread.start();
         mythread.wait();
-        QCoreApplication::sendPostedEvents(&collector, QEvent::MetaCall);
         return joined(codes);
+    }
+
+    // A code sent from another thread than the job's, which the window would take out of order,
+    // shows as -1 in `codes`, where it arrives.
+    static void collectFrom(QThread *jobThread, QObject &collector, QList<int> &codes)
+    {
+        QObject::connect(
+            &mythread, &Mythread::pleaseUpdateOutput, &collector,
+            [jobThread, &codes](int code) { codes << (QThread::currentThread() == jobThread ? code : -1); },
+            Qt::DirectConnection);
     }
 
     // Codes separated by spaces; a run of 1s (any number of them) shows as one "1".

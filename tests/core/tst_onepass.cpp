@@ -1,10 +1,8 @@
 #include "conversionsandbox.h"
 #include "core/blocklinereader.h"
-#include "core/conversionprogress.h"
-#include "core/firstpass.h"
 #include "core/gcodewriter.h"
-#include "core/progressstep.h"
 #include "core/secondpass.h"
+#include "referencepass.h"
 
 #include <QBuffer>
 #include <QProcess>
@@ -24,18 +22,6 @@ private slots:
 
 namespace {
 
-class NoProgress : public ConversionProgress
-{
-public:
-    void passStarted(qint64) override {}
-    void reachedPosition(qint64) override {}
-    void passDone() override {}
-    void finished(const ConversionResult &) override {}
-    void cannotWrite(const QString &, const QString &) override {}
-    void writingTo(const QString &) override {}
-    void report(int) override {}
-};
-
 QByteArray generated(const QString &path, int megabytes, int seed)
 {
     QProcess process;
@@ -45,34 +31,19 @@ QByteArray generated(const QString &path, int megabytes, int seed)
     return testenv::readFile(path);
 }
 
-// The two-pass way with the same pieces: the program into memory, then the filling copy.
-QByteArray twoPasses(const ConversionInputs &job, quint8 accelstate)
+// The two-pass way: the whole program from the plain loop over the rules, then the filling copy.
+QByteArray twoPasses(const ConversionInputs &job, quint8 accelstate, const QByteArray &source)
 {
-    QFile source(job.inputfile);
-    if (!source.open(QIODevice::ReadOnly))
-        return QByteArray();
-    QByteArray work;
+    const ReferencePass pass(job, accelstate, source);
+    QByteArray work = pass.front + pass.body;
     QBuffer workBuffer(&work);
-    workBuffer.open(QIODevice::WriteOnly);
-    NoProgress progress;
-    ModelExtent extent;
-    {
-        GcodeWriter out(workBuffer);
-        ProgressStep step(progress, source.size());
-        FirstPass pass(job, accelstate, out, out, step);
-        BlockLineReader reader(source);
-        pass.run(reader);
-        out.flush();
-        extent = pass.extent();
-    }
-    workBuffer.close();
     workBuffer.open(QIODevice::ReadOnly);
     QByteArray output;
     QBuffer outputBuffer(&output);
     outputBuffer.open(QIODevice::WriteOnly);
     GcodeWriter out(outputBuffer);
     BlockLineReader reader(workBuffer);
-    SecondPass(extent).copy(reader, out);
+    SecondPass(pass.extent).copy(reader, out);
     out.flush();
     return output;
 }
@@ -118,7 +89,7 @@ void TestOnePass::sameAsTwoPasses()
 
     converter.captureJob();
     const quint8 accelstate = converter.accelstate;
-    const QByteArray expected = twoPasses(converter.job, accelstate);
+    const QByteArray expected = twoPasses(converter.job, accelstate, source);
     QVERIFY(expected.size() > megabytes * 900000);
     QCOMPARE(box.convertHere(), QStringLiteral("0 1 7 6 0 7 2"));
     const QByteArray output = testenv::readFile(box.outputPath());

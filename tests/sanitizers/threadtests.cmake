@@ -1,8 +1,8 @@
-# The tests that run a conversion, and so its read-ahead or block threads, most of them on the
+# The tests that run a conversion, and so its block threads, most of them on the
 # worker beside the GUI thread, and those that draw a preview on threads. `make test-tsan` runs
 # them (ctest -L threads) in a ThreadSanitizer build.
 set(ZELVATRIN_THREAD_TESTS
-    tst_blockedpass
+    tst_firstpass
     tst_bodytranslation
     tst_cli
     tst_closeduringconversion

@@ -1,12 +1,12 @@
 #include "core/blocklinereader.h"
-#include "core/readahead.h"
+#include "core/lineblock.h"
 #include "testenvironment.h"
 
 #include <QBuffer>
 
-// Lines as the read-ahead hands them out, joined with '|', a plain move marked with its X
+// Lines as the source's blocks split into them, joined with '|', a plain move marked with its X
 // value; each line's end offset.
-class TestReadAhead : public QObject
+class TestLineBlock : public QObject
 {
     Q_OBJECT
 
@@ -15,13 +15,11 @@ private slots:
     void linesAtEveryBlockSize();
     void lastLineWithoutFeedAtEveryOffset_data();
     void lastLineWithoutFeedAtEveryOffset();
-    void stopsWithoutReadingOn();
-    void readErrorEndsTheLines();
 };
 
 namespace {
 
-// Every line the read-ahead hands out for `bytes` read in blocks of `blockSize`; false when
+// Every line of `bytes` read in blocks of `blockSize`, each block split as it comes; false when
 // the reader failed.
 template <class Visit>
 bool readAllLines(QByteArray bytes, qint64 blockSize, Visit visit)
@@ -29,45 +27,19 @@ bool readAllLines(QByteArray bytes, qint64 blockSize, Visit visit)
     QBuffer device(&bytes);
     device.open(QIODevice::ReadOnly);
     BlockLineReader reader(device, blockSize);
-    {
-        ReadAhead ahead(reader);
-        ReadAhead::Line line;
-        while (ahead.next(line))
-            visit(line);
+    LineBlock block;
+    std::string_view run;
+    for (bool atFileStart = true; reader.nextRun(block.bytes, run); atFileStart = false) {
+        block.split(run, reader.runOffset(), atFileStart);
+        for (size_t i = 0; i < block.lineCount(); ++i)
+            visit(block.line(i));
     }
     return !reader.failed();
 }
 
-// Gives `good` bytes of a long source of moves, then fails.
-class FailingDevice : public QIODevice
-{
-public:
-    explicit FailingDevice(qint64 good)
-        : good(good)
-    {
-        open(QIODevice::ReadOnly);
-    }
-
-protected:
-    qint64 readData(char *data, qint64 size) override
-    {
-        const qint64 n = qMin(size, good - pos());
-        if (n <= 0)
-            return -1;
-        for (qint64 i = 0; i < n; ++i)
-            data[i] = line[(pos() + i) % (sizeof line - 1)];
-        return n;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    const qint64 good;
-    static constexpr char line[] = "G1 X1 Y2\n";
-};
-
 } // namespace
 
-void TestReadAhead::linesAtEveryBlockSize_data()
+void TestLineBlock::linesAtEveryBlockSize_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QByteArray>("lines");
@@ -87,7 +59,7 @@ void TestReadAhead::linesAtEveryBlockSize_data()
                                   << QByteArray("G1 X-12345.6789012 A0.000000001 [-12345.6787]|") << QByteArray("32 ");
 }
 
-void TestReadAhead::linesAtEveryBlockSize()
+void TestLineBlock::linesAtEveryBlockSize()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QByteArray, lines);
@@ -96,7 +68,7 @@ void TestReadAhead::linesAtEveryBlockSize()
     for (qint64 blockSize : {qint64(1), qint64(2), qint64(3), qint64(7), BlockLineReader::defaultBlockSize}) {
         QByteArray seen;
         QByteArray seenEnds;
-        QVERIFY(readAllLines(bytes, blockSize, [&](const ReadAhead::Line &line) {
+        QVERIFY(readAllLines(bytes, blockSize, [&](const LineBlock::Line &line) {
             seen += QByteArray(line.text.data(), int(line.text.size()));
             if (line.move)
                 seen += " [" + QByteArray::number(line.move->value[PlainMove::X], 'g', 9) + ']';
@@ -112,7 +84,7 @@ void TestReadAhead::linesAtEveryBlockSize()
 // block left behind it, wherever the end falls around a block boundary. The earlier lines are
 // the last one with "1 " more, which would make "G1 X7" a plain move of X71 that runs past
 // its end.
-void TestReadAhead::lastLineWithoutFeedAtEveryOffset_data()
+void TestLineBlock::lastLineWithoutFeedAtEveryOffset_data()
 {
     QTest::addColumn<QByteArray>("lastLine");
     QTest::addColumn<QByteArray>("move"); // X and Y as read
@@ -122,7 +94,7 @@ void TestReadAhead::lastLineWithoutFeedAtEveryOffset_data()
     QTest::newRow("Y last") << QByteArray("G1 X7 Y2") << QByteArray("7 2");
 }
 
-void TestReadAhead::lastLineWithoutFeedAtEveryOffset()
+void TestLineBlock::lastLineWithoutFeedAtEveryOffset()
 {
     QFETCH(QByteArray, lastLine);
     QFETCH(QByteArray, move);
@@ -133,7 +105,7 @@ void TestReadAhead::lastLineWithoutFeedAtEveryOffset()
         const QByteArray bytes = earlier + "; " + QByteArray(filler, 'x') + '\n' + lastLine;
         QByteArray last;
         QByteArray lastMove;
-        QVERIFY(readAllLines(bytes, blockSize, [&](const ReadAhead::Line &line) {
+        QVERIFY(readAllLines(bytes, blockSize, [&](const LineBlock::Line &line) {
             last = QByteArray(line.text.data(), int(line.text.size()));
             lastMove = line.move ? QByteArray::number(line.move->value[PlainMove::X]) + ' '
                                        + QByteArray::number(line.move->value[PlainMove::Y])
@@ -144,38 +116,5 @@ void TestReadAhead::lastLineWithoutFeedAtEveryOffset()
     }
 }
 
-// A caller that stops early ends the thread, which has read no more than a few blocks ahead.
-void TestReadAhead::stopsWithoutReadingOn()
-{
-    QByteArray bytes = QByteArray("G1 X1 Y2 Z0.3 A0.5; Inset\n").repeated(400000);
-    QBuffer device(&bytes);
-    QVERIFY(device.open(QIODevice::ReadOnly));
-    const qint64 blockSize = 4096;
-    BlockLineReader reader(device, blockSize);
-    {
-        ReadAhead ahead(reader);
-        ReadAhead::Line line;
-        QVERIFY(ahead.next(line));
-        QCOMPARE(QByteArray(line.text.data(), int(line.text.size())), QByteArray("G1 X1 Y2 Z0.3 A0.5; Inset"));
-    }
-    QVERIFY(device.pos() <= 8 * blockSize);
-}
-
-void TestReadAhead::readErrorEndsTheLines()
-{
-    FailingDevice device(100000);
-    BlockLineReader reader(device, 4096);
-    {
-        ReadAhead ahead(reader);
-        ReadAhead::Line line;
-        int count = 0;
-        while (ahead.next(line))
-            ++count;
-        QVERIFY(count > 0);
-        QVERIFY(!ahead.next(line));
-    }
-    QVERIFY(reader.failed());
-}
-
-ZV_TEST_MAIN(TestReadAhead)
-#include "tst_readahead.moc"
+ZV_TEST_MAIN(TestLineBlock)
+#include "tst_lineblock.moc"
