@@ -7,7 +7,7 @@ PACKAGES = cmake make g++ qtbase5-dev desktop-file-utils appstream
 PACKAGE_TOOLS = dpkg-dev file
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test test-asan test-tsan fuzz bench install package clean
+.PHONY: all deps configure build run test test-portable test-asan test-tsan fuzz bench install package clean
 
 all: build
 
@@ -30,7 +30,7 @@ deps:
 	fi
 
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZV_PORTABLE_FALLBACKS=OFF >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -40,6 +40,14 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The tests again with the portable fallbacks of the number routines and the CPU count forced
+# on, in a folder of their own: the same bytes as the fast paths.
+PORTABLE_DIR ?= build-portable
+test-portable: deps
+	@cmake -S . -B $(PORTABLE_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZV_PORTABLE_FALLBACKS=ON >/dev/null
+	@cmake --build $(PORTABLE_DIR) -j $(JOBS)
+	cd $(PORTABLE_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # The tests again with sanitizers, each build in a folder of its own. tests/sanitizers holds
 # the suppressions, for what lies in Qt and the C library only. Full malloc stacks let the leak

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/bitscan.h"
 #include "core/numberrun.h"
 
 #include <QtEndian>
@@ -59,7 +60,7 @@ inline std::uint64_t nonDigits(std::uint64_t bytes)
 // The index of the first byte marked in `marks` (top bits), 8 when none is.
 inline int firstMarked(std::uint64_t marks)
 {
-    return marks ? __builtin_ctzll(marks) >> 3 : 8;
+    return marks ? bitscan::trailingZeros(marks) >> 3 : 8;
 }
 
 // How many of the eight bytes, from the first, are digits.

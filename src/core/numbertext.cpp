@@ -1,7 +1,9 @@
 #include "core/numbertext.h"
 
+#include "core/bitscan.h"
 #include "core/eightdigits.h"
 #include "core/numberrun.h"
+#include "core/wideproduct.h"
 
 #include <QString>
 
@@ -28,7 +30,7 @@ std::uint64_t scaledMagnitude(double v)
         return 0;
     std::uint64_t mantissa = (bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
     int shift = 1075 - biasedExponent; // v = mantissa * 2^-shift, shift at least 20 below 2^33
-    const int zeros = __builtin_ctzll(mantissa);
+    const int zeros = bitscan::trailingZeros(mantissa);
     mantissa >>= zeros;
     shift -= zeros;
     if (shift <= 0) // a whole number
@@ -40,17 +42,13 @@ std::uint64_t scaledMagnitude(double v)
     }
     if (shift > 100) // scaled < 2^83, so less than half a unit
         return 0;
-    const unsigned __int128 scaled = (unsigned __int128)mantissa * scale;
-    const std::uint64_t whole = std::uint64_t(scaled >> shift);
-    const unsigned __int128 rest = scaled - ((unsigned __int128)whole << shift);
-    const unsigned __int128 half = (unsigned __int128)1 << (shift - 1);
-    return rest >= half ? whole + 1 : whole;
+    return wideproduct::roundedShift(mantissa, scale, shift);
 }
 
 // Decimal digits of n, for 0 < n < 10^19: the bit length gives the count or one more.
 int digitCount(std::uint64_t n)
 {
-    const int estimate = ((64 - __builtin_clzll(n | 1)) * 1233) >> 12; // 1233 / 4096 ~ log10(2)
+    const int estimate = ((64 - bitscan::leadingZeros(n | 1)) * 1233) >> 12; // 1233 / 4096 ~ log10(2)
     return estimate - (n < powersOfTen[estimate]) + 1;
 }
 
