@@ -5,8 +5,8 @@
 
 class GcodeWriter;
 
-// What one conversion reads from the job record, copied when it starts: the job as a value,
-// so the conversion and its threads need nothing global.
+// Everything a conversion reads from the job record. The record is built on it, so that a job
+// is captured with one copy and runs, with its threads, on a value that nothing global changes.
 struct ConversionInputs
 {
     // The output's frame, from the job's texts. The header's lines down to the two extent

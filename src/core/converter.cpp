@@ -13,9 +13,9 @@ QString unknownValue()
 }
 
 Converter::Converter()
-    : xwidth(unknownValue())
-    , ywidth(unknownValue())
 {
+    xwidth = unknownValue();
+    ywidth = unknownValue();
     reset();
 }
 
@@ -35,24 +35,7 @@ void Converter::reset()
 
 void Converter::captureJob()
 {
-    job.inputfile = inputfile;
-    job.fanspeed = fanspeed;
-    job.fanonheight = fanonheight;
-    job.bridgefanspeed = bridgefanspeed;
-    job.e0temp = e0temp;
-    job.e1temp = e1temp;
-    job.bedtemp = bedtemp;
-    job.xwidth = xwidth;
-    job.ywidth = ywidth;
-    job.startgcode = startgcode;
-    job.endgcode = endgcode;
-    job.rightextrusion = rightextrusion;
-    job.leftextrusion = leftextrusion;
-    job.printtime = printtime;
-    job.thickness = thickness;
-    job.skiplines = skiplines;
-    job.lasttool = lasttool;
-    job.minmodely = minmodely;
+    job = static_cast<const ConversionInputs &>(*this);
 }
 
 void Converter::convert()

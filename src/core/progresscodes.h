@@ -4,8 +4,8 @@
 // can send them. The main window turns each into progress and messages.
 namespace ProgressCode {
 enum : int {
-    PassStarted = 0,      // a pass's files are open and filesize is set: the range is 0..filesize
-    Position = 1,         // first pass only: show fileposition and its percentage
+    PassStarted = 0,      // a pass's files are open: the range is 0 to the size sent with it
+    Position = 1,         // first pass only: show the position sent and its percentage
     Finished = 2,         // the output is complete: name the source and outputfile
     CannotWrite = 3,      // the output cannot be created or written: the job stopped
     SourceUnreadable = 4, // the source cannot be read (or is an old work file): nothing was written

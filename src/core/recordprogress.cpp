@@ -11,19 +11,18 @@ RecordProgress::RecordProgress(Converter &record)
 
 void RecordProgress::passStarted(qint64 size)
 {
-    record.filesize = size;
+    passSize = size;
     send(ProgressCode::PassStarted, 0, size);
 }
 
 void RecordProgress::reachedPosition(qint64 offset)
 {
-    record.fileposition = offset;
-    send(ProgressCode::Position, offset, record.filesize);
+    send(ProgressCode::Position, offset, passSize);
 }
 
 void RecordProgress::passDone()
 {
-    send(ProgressCode::PassDone, record.filesize, record.filesize);
+    send(ProgressCode::PassDone, passSize, passSize);
 }
 
 // Stored before the code goes out, so whoever handles it reads this job's result.

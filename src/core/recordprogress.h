@@ -4,8 +4,8 @@
 
 class Converter;
 
-// Progress into the job record's counters and out as the worker's signal, which carries the
-// position and size that go with each code: what the window and the command-line tool read.
+// Progress into the job record and out as the worker's signal, which carries the position and
+// size that go with each code: what the window and the command-line tool read.
 class RecordProgress : public ConversionProgress
 {
 public:
@@ -23,4 +23,5 @@ private:
     void send(int code, qint64 position, qint64 size);
 
     Converter &record;
+    qint64 passSize = 0;
 };

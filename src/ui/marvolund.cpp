@@ -317,21 +317,20 @@ void Marvolund::showPercentage(qint64 position, qint64 size)
         return;
     ui->progressBar->setValue(barUnits(position, size));
     const int percent = int(quint64(position) * 100 / quint64(size));
-    converter.statustext = QString::number(percent) + QLatin1Char('%');
+    const QString text = QString::number(percent) + QLatin1Char('%');
 
     progressCursor.movePosition(QTextCursor::End);
     for (int i = 0; i < progressTextLength; ++i)
         progressCursor.deletePreviousChar();
     // Exactly what the next update deletes.
-    progressTextLength = converter.statustext.size();
+    progressTextLength = text.size();
     ui->textBrowser->setTextCursor(progressCursor);
-    progressCursor.insertText(converter.statustext);
+    progressCursor.insertText(text);
 }
 
 void Marvolund::showFullPercentage(qint64 size)
 {
     ui->progressBar->setValue(barUnits(size, size));
-    converter.statustext = windowtexts::fullPercent;
 
     // Always three: after a two-digit percentage exactly that goes, after shorter text the
     // line's own last characters give way.
@@ -339,14 +338,13 @@ void Marvolund::showFullPercentage(qint64 size)
     for (int i = 0; i < 3; ++i)
         progressCursor.deletePreviousChar();
     ui->textBrowser->setTextCursor(progressCursor);
-    progressCursor.insertText(converter.statustext);
+    progressCursor.insertText(windowtexts::fullPercent);
 }
 
 void Marvolund::showFinished()
 {
-    converter.statustext = fileNameOf(converter.inputfile) + frontendtexts::finishedArrow
-                           + fileNameOf(converter.outputfile);
-    appendParagraph(converter.statustext);
+    appendParagraph(fileNameOf(converter.inputfile) + frontendtexts::finishedArrow
+                    + fileNameOf(converter.outputfile));
     for (const QString &notice : resultNotices(converter))
         appendParagraph(notice);
     ui->Switch_Btn->setText(windowtexts::reSwitchText);
