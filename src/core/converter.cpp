@@ -3,20 +3,17 @@
 #include "core/conversionjob.h"
 #include "core/recordprogress.h"
 
-namespace {
-// A value not yet known: one U+0000 character, which converts to 0. A function, not a
-// global, because the global record is built during static initialisation.
-QString unknownValue()
-{
-    return QString(QChar(0));
-}
-}
-
 Converter::Converter()
 {
     xwidth = unknownValue();
     ywidth = unknownValue();
     reset();
+}
+
+// A function, not a global, because the global record is built during static initialisation.
+QString Converter::unknownValue()
+{
+    return QString(QChar(0));
 }
 
 void Converter::reset()

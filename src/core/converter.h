@@ -25,6 +25,8 @@ public:
     void convert();
 
     static QString extractNumber(QString text);
+    // A value not yet known: one U+0000 character, which converts to 0.
+    static QString unknownValue();
 
     // Profile store: files in the configuration folder.
     void loadProfile(const QString &fileName);

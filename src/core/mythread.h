@@ -11,7 +11,7 @@ public:
 
 signals:
     // `position` and `size`: the pass's read position and size as they stood when the code was
-    // sent. A queued receiver handles the code later, when the live counters have moved on.
+    // sent. A queued receiver handles the code later, when the conversion has moved on.
     void pleaseUpdateOutput(int cs, qint64 position, qint64 size);
 
 protected:

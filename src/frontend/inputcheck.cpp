@@ -19,7 +19,7 @@ QStringList inputNotices(const Converter &record)
             notices << frontendtexts::temperatureMissing.arg(label);
     }
     // Both widths keep the record's "not yet known" value until a profile has been loaded.
-    const QString unknown(QChar(0));
+    const QString unknown = Converter::unknownValue();
     if (record.xwidth == unknown && record.ywidth == unknown)
         notices << frontendtexts::noProfileLoaded;
     else if (!isWholePlateWidth(record.xwidth) || !isWholePlateWidth(record.ywidth))

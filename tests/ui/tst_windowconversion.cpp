@@ -132,8 +132,8 @@ void TestWindowConversion::progressWhileHeldBack_data()
         << twotoneWith(0, 300, false) << false << endedEarly << "<b>job&amp;.gcode";
 }
 
-// The window's thread waits for the whole run, so every code meets counters that have moved
-// on, into the second pass; or it handles them as they come. The pane reads the same.
+// The window's thread waits for the whole run, so every code arrives after the conversion has
+// moved on, into the second pass; or it handles them as they come. The pane reads the same.
 void TestWindowConversion::progressWhileHeldBack()
 {
     QFETCH(QByteArray, source);
