@@ -2,6 +2,7 @@
 
 #include "core/blocklinereader.h"
 #include "core/gcodewriter.h"
+#include "core/pagecache.h"
 #include "core/secondpass.h"
 
 #include <QFile>
@@ -11,6 +12,9 @@
 #include <unistd.h>
 
 namespace {
+
+// Finished stretches of this size are handed to the disk while the conversion goes on.
+constexpr qint64 writeBackStretch = qint64(8) << 20;
 
 // A short write leaves no error behind; writing on asks the system for its reason.
 bool writeAll(QFileDevice &file, const char *data, qint64 size)
@@ -32,10 +36,17 @@ OnePassOutput::OnePassOutput(const QString &path)
 {
 }
 
+OnePassOutput::~OnePassOutput()
+{
+    if (forgetOld.joinable())
+        forgetOld.join();
+}
+
 bool OnePassOutput::create()
 {
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return failedWith(file);
+    forgetOld = std::thread(pagecache::forget, file.fileName());
     return QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
 
@@ -59,6 +70,7 @@ qint64 OnePassOutput::writeData(const char *data, qint64 size)
 {
     if (frontRoom < 0) {
         frontRoom = frontGuess ? frontGuess() : 0;
+        writtenBack = frontRoom;
         if (!file.seek(frontRoom)) {
             failedWith(file);
             return -1;
@@ -74,11 +86,17 @@ qint64 OnePassOutput::writeData(const char *data, qint64 size)
     }
     bodySize += size;
     lastByte = data[size - 1];
+    if (writtenSize() - writtenBack >= writeBackStretch) {
+        pagecache::startWriteBack(file.handle(), writtenBack, writtenSize() - writtenBack);
+        writtenBack = writtenSize();
+    }
     return size;
 }
 
 bool OnePassOutput::finish(std::string_view front, const ModelExtent &extent)
 {
+    if (forgetOld.joinable())
+        forgetOld.join();
     const QByteArray filled = SecondPass(extent).filled(front);
     if (frontRoom < 0) // no body at all
         frontRoom = filled.size();

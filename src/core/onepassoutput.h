@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string_view>
+#include <thread>
 
 struct ModelExtent;
 
@@ -20,6 +21,7 @@ class OnePassOutput : public QIODevice
 {
 public:
     explicit OnePassOutput(const QString &path);
+    ~OnePassOutput() override;
 
     // False when the output cannot be created.
     bool create();
@@ -44,8 +46,10 @@ private:
     bool failedWith(const QIODevice &device);
 
     QSaveFile file;
+    std::thread forgetOld; // drops the cached pages of the output being replaced
     std::function<qint64()> frontGuess;
     qint64 frontRoom = -1; // where the body starts, once it is decided
+    qint64 writtenBack = 0; // the body before this is on its way to the disk
     qint64 bodySize = 0;
     bool bodyMayChange = false;
     char lastByte = '\n';
