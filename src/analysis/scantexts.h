@@ -44,11 +44,26 @@ inline const QString noModelStart = QStringLiteral(
 // The chosen file vanished before its path could be resolved, so there is no name to give.
 inline const QString fileGone = QStringLiteral("<strong>I can't find the chosen file.</strong>");
 
+// A notice that names the file. The pane shows it as markup, so a name holding '<' or '&' must
+// not become markup.
+inline QString fileNotice(const QString &before, const QString &fileName, const QString &after)
+{
+    return QStringLiteral("<strong>") + before + fileName.toHtmlEscaped() + after + QStringLiteral("</strong>");
+}
+
 inline QString cantRead(const QString &fileName)
 {
-    // The pane shows this paragraph as markup, so a name holding '<' or '&' must not become markup.
-    return QStringLiteral("<strong>I can't read the file ") + fileName.toHtmlEscaped()
-           + QStringLiteral(".</strong>");
+    return fileNotice(QStringLiteral("I can't read the file "), fileName, QStringLiteral("."));
+}
+
+inline QString emptyFile(const QString &fileName)
+{
+    return fileNotice(QStringLiteral("The file "), fileName, QStringLiteral(" is empty."));
+}
+
+inline QString notText(const QString &fileName)
+{
+    return fileNotice(QStringLiteral("The file "), fileName, QStringLiteral(" is not a G-code text file."));
 }
 
 // Words of the print-time text; "Mimutes" is the program's long-standing spelling.

@@ -1,5 +1,6 @@
 #include "analysis/sourcescan.h"
 
+#include "analysis/boundedlines.h"
 #include "analysis/printtimetext.h"
 #include "analysis/scantexts.h"
 #include "core/converter.h"
@@ -30,7 +31,7 @@ const char modelStart[] = "M73 P0; Update";
 const char olderModelStart[] = "M73 P0;";
 const char utf8Mark[] = "\xEF\xBB\xBF";
 
-enum class LineOutcome { Read, ChunkTwo, ForeignMarker };
+enum class LineOutcome { Read, ChunkTwo, ForeignMarker, NotText };
 
 // The lines read before the first one that begins with `marker`, and the lowest plate Y of
 // chunk 0 after it: the model's first layer, which counts once that line proves to be the start.
@@ -65,6 +66,7 @@ struct ScanState
     int halfPlate = 0;
     float chunk = 0.0f;
     bool sawChunk = false;
+    bool sawText = false; // a character other than a blank
     ModelStart modelStartLine{modelStart};
     ModelStart olderModelStartLine{olderModelStart};
 };
@@ -204,23 +206,30 @@ void lowerModelY(const QByteArray &line, ScanState &state)
     }
 }
 
-// The file's own buffer reads in modest blocks, so the rest of a large file is never touched; a
-// line is held whole, however long it is.
+// Text holds no control character but a tab, a vertical tab, a page break or a carriage return.
+bool isText(const QByteArray &line)
+{
+    return std::none_of(line.cbegin(), line.cend(), [](char c) {
+        const uchar u = uchar(c);
+        return u < 0x20 && u != '\t' && u != '\v' && u != '\f' && u != '\r';
+    });
+}
+
+// The file's own buffer reads in modest blocks, so the rest of a large file is never touched.
 LineOutcome readHead(QFile &file, ScanState &state)
 {
     bool first = true;
-    for (;;) {
-        QByteArray line = file.readLine();
-        if (line.isEmpty())
-            break; // the end, or a read error: a line holds at least its line feed or one byte
-        // Line ends as a text stream removes them: "\n", "\r\n", or a "\r" that ends the file.
-        if (line.endsWith('\n'))
-            line.chop(1);
-        if (line.endsWith('\r'))
-            line.chop(1);
+    BoundedLines lines(file);
+    QByteArray line;
+    while (lines.next(line)) {
         if (first && line.startsWith(utf8Mark))
             line.remove(0, 3);
         first = false;
+        // The slicer's header is text; from the first chunk on the lines are the body's, which
+        // the conversion copies whatever they hold.
+        if (!state.sawChunk && !isText(line))
+            return LineOutcome::NotText;
+        state.sawText = state.sawText || !line.trimmed().isEmpty();
 
         markTool(line, state.record);
         const LineOutcome outcome = recognise(line, state);
@@ -234,6 +243,10 @@ LineOutcome readHead(QFile &file, ScanState &state)
 
 ScanVerdict verdictOf(LineOutcome outcome, const ScanState &state, bool modelStarts)
 {
+    if (outcome == LineOutcome::NotText)
+        return ScanVerdict::NotText;
+    if (!state.sawText)
+        return ScanVerdict::Empty;
     const bool fromMakerBot = outcome == LineOutcome::ChunkTwo
                               || (outcome == LineOutcome::Read && state.sawChunk);
     if (!fromMakerBot)
@@ -274,6 +287,11 @@ ScanReport scanSourceFile(Converter &record)
 
     const bool modelStarts = findModelStart(state);
     report.verdict = verdictOf(outcome, state, modelStarts);
+    if (report.verdict == ScanVerdict::NotText || report.verdict == ScanVerdict::Empty) {
+        report.paragraphs << (report.verdict == ScanVerdict::Empty ? scantexts::emptyFile(name)
+                                                                   : scantexts::notText(name));
+        return report;
+    }
     if (report.verdict == ScanVerdict::Foreign) {
         report.paragraphs << scantexts::notFromMakerBot << scantexts::rampSuite;
         return report;

@@ -10,7 +10,10 @@ enum class ScanVerdict {
     Foreign,      // not written by MakerBot Desktop
     Unreadable,   // the file cannot be opened
     NoModelStart, // no "M73 P0;" progress line before the stop: the model's start is unknown
+    Empty,        // nothing but blanks and line ends
+    NotText,      // data such as a picture: a control character no text holds
 };
+
 
 struct ScanReport
 {

@@ -1,5 +1,6 @@
 #include "testenvironment.h"
 
+#include "analysis/boundedlines.h"
 #include "analysis/sourcescan.h"
 #include "core/converter.h"
 
@@ -27,6 +28,10 @@ QString verdictName(ScanVerdict verdict)
         return "Unreadable";
     case ScanVerdict::NoModelStart:
         return "NoModelStart";
+    case ScanVerdict::Empty:
+        return "Empty";
+    case ScanVerdict::NotText:
+        return "NotText";
     }
     return "?";
 }
@@ -91,7 +96,6 @@ private slots:
     void modelY();
     void infiniteYIsIgnored();
     void profileLoadKeepsModelY();
-    void veryLongLine();
     void unreadable_data();
     void unreadable();
 
@@ -220,7 +224,39 @@ void TestSourceScan::recognition_data()
                                              << makerBotTail();
     QTest::newRow("ends without any chunk line") << QByteArray("M104 S220 T0\n") << foreign
                                                  << QStringList{"e0temp=220", "lasttool=0"} << foreignTail;
-    QTest::newRow("empty file") << QByteArray() << foreign << QStringList{} << foreignTail;
+    const QStringList empty{"<strong>The file part.gcode is empty.</strong>"};
+    QTest::newRow("empty file") << QByteArray() << ScanVerdict::Empty << QStringList{} << empty;
+    QTest::newRow("blank lines only") << QByteArray("\n \r\n\t\n") << ScanVerdict::Empty << QStringList{} << empty;
+    QTest::newRow("a byte-order mark alone") << QByteArray("\xEF\xBB\xBF") << ScanVerdict::Empty << QStringList{}
+                                             << empty;
+    const QStringList notText{"<strong>The file part.gcode is not a G-code text file.</strong>"};
+    QTest::newRow("a picture") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20)
+                               << ScanVerdict::NotText << QStringList{} << notText;
+    QTest::newRow("a zero byte after a head") << "M104 S220 T0\n" + QByteArray("G1 X1\0\n", 7) + closing
+                                              << ScanVerdict::NotText << QStringList{"e0temp=220", "lasttool=0"}
+                                              << notText;
+    QTest::newRow("a zero byte in a chunk is the body's") << "; Chunk 0\n" + QByteArray("G1 X1\0\n", 7) + closing
+                                                          << makerBot << QStringList{} << makerBotTail();
+    QTest::newRow("tabs and page breaks are text") << "\t; heat\f\v\nM104\tS220 T0\n" + closing << makerBot
+                                                   << QStringList{"lasttool=0"} << makerBotTail();
+
+    // A line beyond the limit is judged by its start; what follows it is read as usual.
+    const QByteArray longRun(4 * scanLineLimit, 'x');
+    QTest::newRow("a long line's end is not read") << "; " + longRun + " T1\nM109 S110\n" + closing << makerBot
+                                                   << QStringList{"bedtemp=110"} << makerBotTail();
+    QTest::newRow("a long line judged from its start")
+        << "; Left Toolhead Weight (grams): 1.5 " + longRun + "\n" + closing << makerBot
+        << QStringList{"leftextrusion=Left nozzle extrudes  1.5  grams"}
+        << QStringList{"Left nozzle extrudes  1.5  grams"} + makerBotTail();
+    for (const int length : {scanLineLimit - 2, scanLineLimit - 1, scanLineLimit, scanLineLimit + 1}) {
+        QTest::addRow("a line of %d bytes, then the next", length)
+            << QByteArray(length, 'x') + "\nM104 S220 T1\n" + closing << makerBot
+            << QStringList{"e1temp=220", "lasttool=1"} << makerBotTail();
+    }
+    QTest::newRow("a long line of zero bytes") << QByteArray(4 * scanLineLimit, '\0') << ScanVerdict::NotText
+                                               << QStringList{} << notText;
+    QTest::newRow("a long line without a line end") << QByteArray(4 * scanLineLimit, '0') << foreign
+                                                    << QStringList{} << foreignTail;
 
     const QString noStart = "<strong>I can't find where the model starts in this file (no \"M73 P0; Update\" "
                             "line), so it can't be converted.</strong>";
@@ -246,7 +282,7 @@ void TestSourceScan::recognition()
 
     Converter expected;
     expected.lasttool = noTool;
-    if (verdict != ScanVerdict::Foreign)
+    if (verdict == ScanVerdict::MakerBot || verdict == ScanVerdict::NoModelStart)
         expected.printtime = "about 0 Mimutes";
 
     QCOMPARE(verdictName(result.verdict), verdictName(verdict));
@@ -477,29 +513,6 @@ void TestSourceScan::profileLoadKeepsModelY()
     scanContent(record, "; Chunk 1\nG1 X0 Y12\n");
     record.loadProfile("missing.ini");
     QCOMPARE(record.minmodely, 200.0f);
-}
-
-void TestSourceScan::veryLongLine()
-{
-    // Longer than any read block; it must count as one line and be searched to its end.
-    const QString path = dir.filePath("long.gcode");
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("; ");
-    const QByteArray block(1 << 20, 'x');
-    for (int i = 0; i < 50; ++i)
-        file.write(block);
-    file.write(" T1\n" + closing);
-    file.close();
-
-    Converter record;
-    record.lasttool = noTool;
-    const ScanReport result = scanPath(record, path);
-    QFile::remove(path);
-
-    QCOMPARE(verdictName(result.verdict), verdictName(ScanVerdict::MakerBot));
-    QCOMPARE(record.skiplines, 1u);
-    QCOMPARE(record.lasttool, 1);
 }
 
 void TestSourceScan::unreadable_data()

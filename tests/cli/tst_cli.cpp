@@ -23,6 +23,8 @@ private slots:
     void profiles();
     void foreignFile_data();
     void foreignFile();
+    void notGcode_data();
+    void notGcode();
     void failureAmongGoodFiles_data();
     void failureAmongGoodFiles();
     void folderCannotBeMade();
@@ -310,6 +312,31 @@ void TestCli::foreignFile()
     QVERIFY(run.errors.endsWith("I guess it's not from MakerBot Desktop.\n"
                                 "Maybe, can be used directly in the ramp1.4 suite.\n"
                                 + prints + "foreign.gcode: not converted\n"));
+}
+
+void TestCli::notGcode_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("notice");
+
+    QTest::newRow("empty file") << "ui/empty.gcode" << QStringList{} << "The file part.gcode is empty.";
+    QTest::newRow("picture, quiet") << "ui/picture.gcode" << QStringList{"-q"}
+                                    << "The file part.gcode is not a G-code text file.";
+}
+
+void TestCli::notGcode()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QStringList, options);
+    QFETCH(QString, notice);
+    QVERIFY(QFile::copy(testenv::fixturePath(fixture), prints + "part.gcode"));
+
+    const CliRun run = runCli(options << prints + "part.gcode");
+
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(!QFile::exists(prints + "ZV_part.gcode"));
+    QVERIFY2(run.errors.endsWith(notice + "\n" + prints + "part.gcode: not converted\n"), qPrintable(run.errors));
 }
 
 void TestCli::failureAmongGoodFiles_data()

@@ -329,6 +329,14 @@ void TestMarvolund::chosenFile_data()
                                                "I guess it's not from MakerBot Desktop.\n"
                                                "Maybe, can be used directly in the ramp1.4 suite."
                                             << false << typed;
+    QTest::newRow("empty file") << "ui/empty.gcode" << "empty.gcode"
+                                << "You selected is  empty.gcode\n"
+                                   "The file empty.gcode is empty."
+                                << false << typed;
+    QTest::newRow("picture named as G-code") << "ui/picture.gcode" << "picture.gcode"
+                                             << "You selected is  picture.gcode\n"
+                                                "The file picture.gcode is not a G-code text file."
+                                             << false << typed;
     QTest::newRow("folder instead of a file") << "" << "folder.gcode"
                                               << "I can't read the file folder.gcode."
                                               << false << typed;

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+
+class QFile;
+
+// No more of a line is held: a longer one is judged by its start alone. No G-code line comes
+// near it, and a damaged file may hold one of gigabytes.
+constexpr int scanLineLimit = 64 * 1024;
+
+// The lines of a file without their line ends, no more than scanLineLimit bytes of each. The
+// rest of a longer line is passed over in blocks only when the next line is asked for, so a
+// line judged from its start ends the reading at once.
+class BoundedLines
+{
+public:
+    explicit BoundedLines(QFile &file);
+
+    // False at the end, or at a read error.
+    bool next(QByteArray &line);
+
+private:
+    void skipRestOfLine();
+
+    QFile &file;
+    bool inLongLine = false;
+};
