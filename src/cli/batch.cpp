@@ -31,8 +31,9 @@ struct Outcome
     bool finished = false;
     bool cannotWrite = false;
     bool sourceUnreadable = false;
+    bool lockGivenUp = false;
 
-    bool converted() const { return finished && !cannotWrite && !sourceUnreadable; }
+    bool converted() const { return finished && !cannotWrite && !sourceUnreadable && !lockGivenUp; }
 };
 
 // Why the profile of --profile cannot be used, empty when it can (or none was given). One that
@@ -78,6 +79,8 @@ int Batch::run()
     }
     // The first start-up may create the configuration folder; the profile is looked for after it.
     report.paragraphs(startupMessages(startConfigFolder(converter)));
+    if (options.lockWait() >= 0)
+        converter.lockwait = options.lockWait();
     const QString refusal = profileRefusal(options);
     if (!refusal.isEmpty()) {
         report.usageError(refusal);
@@ -164,6 +167,10 @@ bool Batch::convert()
                 outcome.cannotWrite = true;
             else if (code == ProgressCode::SourceUnreadable)
                 outcome.sourceUnreadable = true;
+            else if (code == ProgressCode::LockUnjudged)
+                report.notices({unjudgedLockNotice()});
+            else if (code == ProgressCode::LockGivenUp)
+                outcome.lockGivenUp = true;
         },
         Qt::DirectConnection);
     converter.captureJob();
@@ -174,6 +181,8 @@ bool Batch::convert()
         report.notices(cannotWriteNotices(converter));
     else if (outcome.sourceUnreadable)
         report.notices({scantexts::cantRead(QFileInfo(converter.job.inputfile).fileName())});
+    else if (outcome.lockGivenUp)
+        report.notices({lockGivenUpNotice()});
     return outcome.converted();
 }
 

@@ -40,6 +40,12 @@ inline const QString quietDescription = QStringLiteral(
     "Report only the files that were not converted and why, and the converted files that come "
     "with a warning.");
 
+inline const QString lockWaitDescription = QStringLiteral(
+    "Seconds each file waits for a lock file that cannot be checked (empty, damaged, or made on "
+    "another computer) before it is given up, 0 to 86400 (default: 30). A lock of a running "
+    "conversion of this computer is waited for as long as it runs.");
+inline const QString seconds = QStringLiteral("seconds");
+inline const QString lockWaitRange = QStringLiteral("give a whole number of seconds from 0 to 86400.");
 inline const QString degrees = QStringLiteral("degrees");
 inline const QString millimetres = QStringLiteral("mm");
 inline const QString percent = QStringLiteral("percent");

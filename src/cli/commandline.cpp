@@ -2,6 +2,7 @@
 
 #include "cli/clitexts.h"
 #include "core/converter.h"
+#include "frontend/digitsvalidator.h"
 #include "frontend/inputvalidators.h"
 #include "preview/previewlayout.h"
 #include "preview/previewtexts.h"
@@ -16,6 +17,8 @@
 #include <memory>
 
 namespace {
+
+constexpr int maxLockWaitSeconds = 24 * 60 * 60;
 
 struct InputOption
 {
@@ -69,6 +72,17 @@ bool readSize(const QString &text, QSize &size)
     return true;
 }
 
+// Plain digits, as the window's number fields take them, up to a day.
+bool readLockWait(const QString &text, int &seconds)
+{
+    QString value = text;
+    int position = value.size();
+    if (DigitsValidator(maxLockWaitSeconds, nullptr).validate(value, position) != QValidator::Acceptable)
+        return false;
+    seconds = value.toInt();
+    return true;
+}
+
 } // namespace
 
 Commandline::Outcome Commandline::parse(const QStringList &arguments)
@@ -97,6 +111,9 @@ Commandline::Outcome Commandline::parse(const QStringList &arguments)
     const QCommandLineOption sizeFlag(QStringLiteral("preview-size"), previewtexts::sizeDescription,
                                       previewtexts::sizeValue);
     parser.addOption(sizeFlag);
+    const QCommandLineOption lockWaitFlag(QStringLiteral("lock-wait"), clitexts::lockWaitDescription,
+                                          clitexts::seconds);
+    parser.addOption(lockWaitFlag);
     parser.addPositionalArgument(clitexts::filesName, clitexts::filesDescription, clitexts::filesSyntax);
 
     if (!parser.parse(arguments)) {
@@ -146,6 +163,11 @@ Commandline::Outcome Commandline::parse(const QStringList &arguments)
     }
     if (parser.isSet(sizeFlag) && !readSize(parser.value(sizeFlag), pictureSize)) {
         problem = previewtexts::sizeRefused.arg(parser.value(sizeFlag));
+        return Outcome::BadUsage;
+    }
+    if (parser.isSet(lockWaitFlag) && !readLockWait(parser.value(lockWaitFlag), lockWaitSeconds)) {
+        problem = clitexts::refusedValue.arg(lockWaitFlag.names().first(), parser.value(lockWaitFlag),
+                                             clitexts::lockWaitRange);
         return Outcome::BadUsage;
     }
     sources = parser.positionalArguments();

@@ -30,6 +30,8 @@ public:
     // The picture of --preview, empty for none, and its size in pixels.
     QString previewFile() const { return preview; }
     QSize previewSize() const { return pictureSize; }
+    // --lock-wait in seconds, or -1 when not given.
+    int lockWait() const { return lockWaitSeconds; }
 
     // Puts the given input values over what the window's fields would hold.
     void applyInputs(Converter &record) const;
@@ -50,4 +52,5 @@ private:
     bool strictRun = false;
     QString preview;
     QSize pictureSize{1200, 900};
+    int lockWaitSeconds = -1;
 };

@@ -1,11 +1,9 @@
 #include "core/conversionjob.h"
 
 #include "core/blocklinereader.h"
-#include "core/configfolder.h"
 #include "core/conversionprogress.h"
 #include "core/cpucount.h"
 #include "core/firstpass.h"
-#include "core/gcodetexts.h"
 #include "core/gcodewriter.h"
 #include "core/jobnumbers.h"
 #include "core/likelyextent.h"
@@ -16,34 +14,14 @@
 #include "core/outputpath.h"
 #include "core/samefile.h"
 #include "core/secondpass.h"
+#include "core/worklock.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QLockFile>
 
 namespace {
 
 constexpr int frontBlockSize = 4096;
-
-// Where earlier versions kept the whole program between two passes; its lock still keeps jobs
-// one at a time. Empty when there is no configuration folder.
-QString workFilePath()
-{
-    const QString folder = configFolderPath();
-    return folder.isEmpty() ? QString() : folder + QLatin1String(gcodetext::workFileName);
-}
-
-// One job at a time, whichever program instance runs it: a lock held by a live process makes
-// this job say that it waits, then wait. A lock that cannot be made at all (no configuration
-// folder) keeps no job waiting.
-void waitForWorkFile(QLockFile &lock, ConversionProgress &progress)
-{
-    lock.setStaleLockTime(0); // a long conversion is not stale; the lock of a dead process is
-    if (lock.tryLock(0) || lock.error() != QLockFile::LockFailedError)
-        return;
-    progress.report(ProgressCode::WaitingForWorkFile);
-    lock.lock();
-}
 
 // The pass, with the output's front sized from the extent of what is written so far and of
 // the samples when the first body bytes go out.
@@ -65,9 +43,11 @@ FirstPass::Outcome runPass(FirstPass &pass, BlockLineReader &reader, OnePassOutp
 
 } // namespace
 
-ConversionJob::ConversionJob(const ConversionInputs &inputs, ConversionProgress &progress)
+ConversionJob::ConversionJob(const ConversionInputs &inputs, ConversionProgress &progress,
+                             std::chrono::milliseconds unjudgedLockWait)
     : inputs(inputs)
     , progress(progress)
+    , unjudgedLockWait(unjudgedLockWait)
 {
 }
 
@@ -82,9 +62,9 @@ void ConversionJob::run(quint8 &accelstate)
         return;
     }
 
-    QLockFile workLock(workPath + QLatin1String(gcodetext::workLockSuffix));
-    if (!workPath.isEmpty())
-        waitForWorkFile(workLock, progress);
+    WorkLock workLock(workLockPath());
+    if (!workPath.isEmpty() && !workLock.take(progress, unjudgedLockWait))
+        return;
     const QString outputPath = outputPathFor(inputs.inputfile);
     progress.writingTo(outputPath);
     OnePassOutput output(outputPath);

@@ -38,5 +38,5 @@ void Converter::captureJob()
 void Converter::convert()
 {
     RecordProgress progress(*this);
-    ConversionJob(job, progress).run(accelstate);
+    ConversionJob(job, progress, std::chrono::seconds(lockwait)).run(accelstate);
 }

@@ -47,6 +47,9 @@ public:
     // below the model instead of at half the plate, across it.
     float modellowesty = std::numeric_limits<float>::infinity();
     quint8 accelstate = 0;
+    // Seconds a conversion waits for a lock file that cannot be judged (empty, damaged, another
+    // computer's) before it gives up; the user may delete the file meanwhile.
+    int lockwait = 30;
 
     // The frozen inputs of the running (or last) conversion.
     ConversionInputs job;

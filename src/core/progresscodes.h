@@ -12,5 +12,9 @@ enum : int {
     WaitingForWorkFile = 5, // before 0: another conversion holds the lock; this one waits for it
     SecondPass = 6,       // right after PassDone: "Creating" begins
     PassDone = 7,         // a pass has ended: 100%
+    // Before 0: the lock cannot be judged (empty, damaged, another computer's); the job waits a
+    // while for the user to delete it. 8 is left out: the window has always ignored it.
+    LockUnjudged = 9,
+    LockGivenUp = 10,     // that lock stayed: the job stopped, nothing was written
 };
 }

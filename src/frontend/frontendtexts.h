@@ -19,6 +19,14 @@ inline const QString folderRestart = QStringLiteral("Then restart this software.
 inline const QString creating = QStringLiteral("Creating ........");
 // Another conversion (this program or zelvatrin-cli) is running; conversions go one at a time.
 inline const QString waitingForWorkFile = QStringLiteral("Waiting for another conversion to finish ...");
+// %1: the lock file's full path, as markup-escaped text.
+inline const QString lockUnjudged = QStringLiteral(
+    "<strong>I can't tell whether another conversion is running: the lock file %1 is empty, "
+    "damaged or from another computer. If no conversion is running, please delete that "
+    "file.</strong>");
+inline const QString lockGivenUp = QStringLiteral(
+    "<strong>Nothing was converted, because the lock file %1 is still there. Delete it, then "
+    "convert again.</strong>");
 inline const QString finishedArrow = QStringLiteral("   ===>  ");
 
 inline const QString cannotCreateFile = QStringLiteral(

@@ -2,6 +2,7 @@
 
 #include "core/converter.h"
 #include "core/platecheck.h"
+#include "core/worklock.h"
 #include "frontend/frontendtexts.h"
 
 #include <QFileInfo>
@@ -57,4 +58,14 @@ QStringList cannotWriteNotices(const Converter &record)
     if (!result.unwrittenFile.isEmpty())
         notices << frontendtexts::unwrittenFile.arg(result.unwrittenFile, result.writeError);
     return notices;
+}
+
+QString unjudgedLockNotice()
+{
+    return frontendtexts::lockUnjudged.arg(workLockPath().toHtmlEscaped());
+}
+
+QString lockGivenUpNotice()
+{
+    return frontendtexts::lockGivenUp.arg(workLockPath().toHtmlEscaped());
 }

@@ -165,6 +165,14 @@ void Marvolund::UpdateMsg(int cs, qint64 position, qint64 size)
         appendParagraph(frontendtexts::waitingForWorkFile);
         startProgressLine(windowtexts::calculating);
         break;
+    case ProgressCode::LockUnjudged:
+        appendParagraph(unjudgedLockNotice());
+        startProgressLine(windowtexts::calculating);
+        break;
+    case ProgressCode::LockGivenUp:
+        appendParagraph(lockGivenUpNotice());
+        offerButtonsAgain();
+        break;
     case ProgressCode::SecondPass:
         startProgressLine(frontendtexts::creating);
         break;

@@ -6,10 +6,14 @@ if(ZV_SANITIZE MATCHES "thread")
     target_sources(zelvatrin-windowdriver PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../sanitizers/threadsanitizerhooks.cpp)
 endif()
 
+add_executable(zelvatrin-lockholder ${CMAKE_CURRENT_LIST_DIR}/lockholder.cpp)
+target_link_libraries(zelvatrin-lockholder PRIVATE Qt5::Core)
+
 file(GLOB ZELVATRIN_RELIABILITY_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/tst_*.cpp)
 foreach(test_source ${ZELVATRIN_RELIABILITY_TESTS})
     get_filename_component(test_name ${test_source} NAME_WE)
     target_compile_definitions(${test_name} PRIVATE ZV_CLI="$<TARGET_FILE:zelvatrin-cli>"
-                                                    ZV_WINDOWDRIVER="$<TARGET_FILE:zelvatrin-windowdriver>")
-    add_dependencies(${test_name} zelvatrin-cli zelvatrin-windowdriver)
+                                                    ZV_WINDOWDRIVER="$<TARGET_FILE:zelvatrin-windowdriver>"
+                                                    ZV_LOCKHOLDER="$<TARGET_FILE:zelvatrin-lockholder>")
+    add_dependencies(${test_name} zelvatrin-cli zelvatrin-windowdriver zelvatrin-lockholder)
 endforeach()

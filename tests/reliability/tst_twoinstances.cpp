@@ -22,7 +22,6 @@ private slots:
 
     void twoCommandLineRuns();
     void windowBesideCommandLine();
-    void lockOfEndedProgramIsNoObstacle();
     void settingsKeepWindowsSource();
 
 private:
@@ -115,30 +114,6 @@ void TestTwoInstances::windowBesideCommandLine()
     QVERIFY2(cliRun.exitCode == 0, cliSaid + cliRun.err);
     QCOMPARE(outputOf(home->prints + "ZV_a.gcode"), expectedA);
     QCOMPARE(outputOf(home->prints + "ZV_b.gcode"), expectedB);
-}
-
-void TestTwoInstances::lockOfEndedProgramIsNoObstacle()
-{
-    // A lock left by a program that has ended (it crashed, or was killed): a lock file as a
-    // live instance writes it, with the process id of one that has ended.
-    QProcess ended;
-    ended.start(ZV_CLI, {"--version"});
-    QVERIFY(ended.waitForStarted());
-    const QByteArray endedPid = QByteArray::number(ended.processId());
-    finish(ended);
-    QVERIFY(QDir().mkpath(home->config));
-    QByteArray contents;
-    {
-        QLockFile live(home->workLock());
-        QVERIFY(live.tryLock(0));
-        contents = testenv::readFile(home->workLock());
-    }
-    QVERIFY(testenv::writeFile(home->workLock(), endedPid + contents.mid(contents.indexOf('\n'))));
-
-    const Run run = runCli({home->prints + "a.gcode"});
-    QCOMPARE(run.exitCode, 0);
-    QVERIFY2(!run.err.contains(waiting), run.err);
-    QCOMPARE(outputOf(home->prints + "ZV_a.gcode"), expectedA);
 }
 
 // The cache names the last file of whichever instance chose one; opening Settings re-reads it,

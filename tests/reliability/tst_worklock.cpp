@@ -1,0 +1,272 @@
+#include "reliabilitykit.h"
+
+#include "core/converter.h"
+#include "core/mythread.h"
+
+#include <QFileInfo>
+#include <QSysInfo>
+
+using namespace reliability;
+
+// The lock that keeps conversions one at a time, met in every state another program instance,
+// a crash or a synced folder can leave it in, with real processes on both sides.
+class TestWorkLock : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void heldByLiveProcess();
+    void takenOver_data();
+    void takenOver();
+    void unjudgedGivenUp_data();
+    void unjudgedGivenUp();
+    void unjudgedDeletedMeanwhile();
+    void windowSaysWhichFile_data();
+    void windowSaysWhichFile();
+
+private:
+    QString source() const { return home->prints + "job.gcode"; }
+    QString output() const { return home->prints + "ZV_job.gcode"; }
+    QByteArray outputNow() const { return withoutConversionTime(testenv::readFile(output())); }
+    // A lock as a live instance writes it, its pid, program and computer lines replaced.
+    QByteArray lockOf(const QByteArray &pid, const QByteArray &program, const QByteArray &computer) const;
+    QByteArray unjudgedLock(const QString &kind) const;
+    QString unjudgedNotice() const;
+    QString givenUpNotice() const;
+
+    Home *home = nullptr;
+    QByteArray sourceBytes;
+    QByteArray expected;
+    QByteArray liveLock;
+};
+
+namespace {
+
+const QByteArray waiting = "Waiting for another conversion to finish ...";
+
+// A program that stands for another instance; see lockholder.cpp.
+struct LockHolder
+{
+    LockHolder(const QString &lock, const char *mode)
+    {
+        process.start(QStringLiteral(ZV_LOCKHOLDER), {lock, QLatin1String(mode)});
+        while (!said.contains("ready\n") && process.waitForReadyRead(60000))
+            said += process.readAllStandardOutput();
+    }
+    ~LockHolder() { release(); }
+    bool ready() const { return said.contains("ready\n"); }
+    QByteArray pid() const { return QByteArray::number(process.processId()); }
+    void release()
+    {
+        process.closeWriteChannel();
+        process.waitForFinished(60000);
+    }
+
+    QProcess process;
+    QByteArray said;
+};
+
+} // namespace
+
+void TestWorkLock::initTestCase()
+{
+    sourceBytes = largeSource(300 * 1000);
+    Home alone;
+    QVERIFY(testenv::writeFile(alone.prints + "job.gcode", sourceBytes));
+    QCOMPARE(runCli({alone.prints + "job.gcode"}).exitCode, 0);
+    expected = withoutConversionTime(testenv::readFile(alone.prints + "ZV_job.gcode"));
+    QVERIFY(!expected.isEmpty());
+    QLockFile live(alone.workLock());
+    QVERIFY(live.tryLock(0));
+    liveLock = testenv::readFile(alone.workLock());
+}
+
+void TestWorkLock::init()
+{
+    home = new Home;
+    QVERIFY(QDir().mkpath(home->config));
+    QVERIFY(testenv::writeFile(source(), sourceBytes));
+}
+
+void TestWorkLock::cleanup()
+{
+    mythread.wait();
+    converter.lockwait = 30;
+    delete home;
+}
+
+QByteArray TestWorkLock::lockOf(const QByteArray &pid, const QByteArray &program, const QByteArray &computer) const
+{
+    QList<QByteArray> lines = liveLock.split('\n');
+    lines[0] = pid;
+    lines[1] = program;
+    lines[2] = computer;
+    return lines.join('\n');
+}
+
+QByteArray TestWorkLock::unjudgedLock(const QString &kind) const
+{
+    if (kind == "empty")
+        return QByteArray();
+    if (kind == "garbage")
+        return QByteArray("\x7f" "ELF\x02\x01 not a lock\n", 16);
+    // A live process id, of a computer whose processes cannot be checked from here: its name,
+    // machine and boot ids are its own.
+    QList<QByteArray> lines = lockOf(QByteArray::number(QCoreApplication::applicationPid()),
+                                     "zelvatrin-cli", "printroom-pc").split('\n');
+    lines[3] = "0f1e2d3c4b5a69788796a5b4c3d2e1f0";
+    lines[4] = "5b6f3c0e-1d2a-4e8b-9c7d-0a1b2c3d4e5f";
+    return lines.join('\n');
+}
+
+QString TestWorkLock::unjudgedNotice() const
+{
+    return "I can't tell whether another conversion is running: the lock file " + home->workLock()
+           + " is empty, damaged or from another computer. If no conversion is running, please "
+             "delete that file.";
+}
+
+QString TestWorkLock::givenUpNotice() const
+{
+    return "Nothing was converted, because the lock file " + home->workLock()
+           + " is still there. Delete it, then convert again.";
+}
+
+// Waited for as long as it is held, then converted as if alone.
+void TestWorkLock::heldByLiveProcess()
+{
+    LockHolder other(home->workLock(), "hold");
+    QVERIFY(other.ready());
+    QProcess cli;
+    cli.start(ZV_CLI, {"--lock-wait", "0", source()});
+    QByteArray said;
+    QVERIFY(waitForError(cli, waiting, said));
+    QVERIFY(cli.state() == QProcess::Running);
+    QVERIFY(!QFileInfo::exists(output()));
+    other.release();
+
+    const Run run = finish(cli);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(!(said + run.err).contains("lock file"), said + run.err);
+    QCOMPARE(outputNow(), expected);
+    QVERIFY(!QFileInfo::exists(home->workLock()));
+}
+
+void TestWorkLock::takenOver_data()
+{
+    QTest::addColumn<QString>("holder");
+
+    QTest::newRow("its process has ended (crashed, or killed)") << "ended";
+    // Its id belongs to a live process of the program the lock names, which holds no lock: an
+    // id used again after a restart.
+    QTest::newRow("no process of this computer holds it") << "idle";
+}
+
+// Nothing to wait for: the conversion takes the lock over at once, without a word about it.
+void TestWorkLock::takenOver()
+{
+    QFETCH(QString, holder);
+
+    LockHolder idle(home->workLock() + ".unused", "idle");
+    QVERIFY(idle.ready());
+    QByteArray pid = idle.pid();
+    if (holder == "ended") {
+        idle.release();
+        QVERIFY(!QFileInfo::exists("/proc/" + pid));
+    }
+    QVERIFY(testenv::writeFile(home->workLock(), lockOf(pid, "zelvatrin-lockholder", QSysInfo::machineHostName().toUtf8())));
+
+    const Run run = runCli({"--lock-wait", "0", source()});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(!run.err.contains(waiting) && !run.err.contains("lock file"), run.err);
+    QCOMPARE(outputNow(), expected);
+    QVERIFY(!QFileInfo::exists(home->workLock()));
+}
+
+void TestWorkLock::unjudgedGivenUp_data()
+{
+    QTest::addColumn<QString>("kind");
+
+    QTest::newRow("empty") << "empty";
+    QTest::newRow("garbage") << "garbage";
+    QTest::newRow("another computer's, of a synced folder") << "other computer";
+}
+
+// Said at once with the file to delete; after the wait nothing is written and the lock is left
+// as it was: it may be a live conversion's on another computer.
+void TestWorkLock::unjudgedGivenUp()
+{
+    QFETCH(QString, kind);
+
+    const QByteArray lock = unjudgedLock(kind);
+    QVERIFY(testenv::writeFile(home->workLock(), lock));
+    QVERIFY(testenv::writeFile(output(), "an earlier output"));
+
+    const Run run = runCli({"--quiet", "--lock-wait", "1", source()});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(QString::fromLocal8Bit(run.err),
+             unjudgedNotice() + "\n" + givenUpNotice() + "\n" + source() + ": not converted\n");
+    QCOMPARE(testenv::readFile(home->workLock()), lock);
+    QCOMPARE(testenv::readFile(output()), QByteArray("an earlier output"));
+}
+
+// The user deletes the file as told while the run waits: the file is converted.
+void TestWorkLock::unjudgedDeletedMeanwhile()
+{
+    QVERIFY(testenv::writeFile(home->workLock(), unjudgedLock("other computer")));
+    QProcess cli;
+    cli.start(ZV_CLI, {source()});
+    QByteArray said;
+    QVERIFY(waitForError(cli, "please delete that file.", said));
+    QVERIFY(QFile::remove(home->workLock()));
+
+    const Run run = finish(cli);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(outputNow(), expected);
+}
+
+void TestWorkLock::windowSaysWhichFile_data()
+{
+    QTest::addColumn<bool>("deleteWhileWaiting");
+
+    QTest::newRow("deleted while the window waits") << true;
+    QTest::newRow("left there until it gives up") << false;
+}
+
+// The pane names the file; the conversion goes on once it is deleted, or stops and gives the
+// buttons back, so the next Switch converts once the user has deleted it.
+void TestWorkLock::windowSaysWhichFile()
+{
+    QFETCH(bool, deleteWhileWaiting);
+
+    converter.lockwait = deleteWhileWaiting ? 600 : 1;
+    QVERIFY(testenv::writeFile(home->workLock(), unjudgedLock("garbage")));
+    Marvolund window;
+    window.show();
+    select(window, source());
+    const int reportLines = paneOf(window).split('\n').size();
+    QPushButton *convert = button(window, "Switch_Btn");
+    convert->click();
+    QTRY_VERIFY_WITH_TIMEOUT(paneOf(window).contains(unjudgedNotice()), 60000);
+    if (deleteWhileWaiting) {
+        QVERIFY(QFile::remove(home->workLock()));
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(button(window, "Select_Btn")->isEnabled(), 60000);
+        QCOMPARE(paneOf(window).split('\n').mid(reportLines),
+                 QStringList({"Calculating ........ ", unjudgedNotice(), "Calculating ........ ", givenUpNotice()}));
+        QVERIFY(convert->isEnabled());
+        QVERIFY(!QFileInfo::exists(output()));
+        QVERIFY(QFile::remove(home->workLock()));
+        convert->click();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(paneOf(window).endsWith("job.gcode   ===>  ZV_job.gcode"), 60000);
+    mythread.wait();
+    QCOMPARE(outputNow(), expected);
+}
+
+ZV_TEST_MAIN(TestWorkLock)
+#include "tst_worklock.moc"
