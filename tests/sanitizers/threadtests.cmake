@@ -20,6 +20,7 @@ set(ZELVATRIN_THREAD_TESTS
     tst_settingsduringconversion
     tst_twoinstances
     tst_windowconversion
+    tst_worklock
 )
 
 foreach(test_name ${ZELVATRIN_THREAD_TESTS})
