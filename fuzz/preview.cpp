@@ -53,7 +53,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fuzzhome::finding("stretches end with another error than one reading");
     if (whole.picture != split.picture)
         fuzzhome::finding("stretches draw another picture than one reading");
-    if (whole.layerStarts != split.layerStarts)
+    const auto offsets = [](const PreviewResult &result) {
+        std::vector<qint64> starts;
+        if (result.index)
+            for (const LayerStart &layer : result.index->layers)
+                starts.push_back(layer.offset);
+        return starts;
+    };
+    if (offsets(whole) != offsets(split))
         fuzzhome::finding("stretches find other layers than one reading");
     return 0;
 }

@@ -50,10 +50,12 @@ inline void add(qint64 &total, qint64 steps)
 }
 } // namespace filamentsteps
 
-// A layer of the model: where its first extruding move stands in the file, and its height.
+// A layer of the model: where its first extruding move stands in the file, its height, and
+// the printer's state before that move, from which the layer can be read alone.
 struct LayerStart
 {
     qint64 offset = 0;
     double z = 0;
     bool zFromStart = false; // the stretch had no Z word before it: its height is the start's
+    MachineState before;
 };

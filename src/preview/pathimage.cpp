@@ -16,21 +16,20 @@ QRectF PathImage::visibleArea(const PreviewLayout &layout, QSize plot)
                   QPointF((plot.width() + reach - origin.x()) / scale, (origin.y() + reach) / scale));
 }
 
-PathImage::PathImage(const PreviewLayout &layout, QImage &codes)
+PathImage::PathImage(const PreviewLayout &layout, QImage &codes, bool withTravel)
     : layout(layout)
     , codes(codes)
     , painter(&codes)
-    , plateWidth(layout.plateSize().width())
-    , plateDepth(layout.plateSize().height())
+    , plate(QPointF(0, 0), layout.plateSize())
     , visible(visibleArea(layout, codes.size()))
+    , plain(plate & visible)
+    , withTravel(withTravel)
     , left(codes.width())
     , top(codes.height())
     , right(-1)
     , bottom(-1)
 {
     painter.setRenderHint(QPainter::Antialiasing, false);
-    pen.setWidth(layout.pathWidth());
-    pen.setCosmetic(layout.pathWidth() == 1);
     pen.setCapStyle(Qt::RoundCap);
 }
 
@@ -72,13 +71,20 @@ QPointF along(QPointF from, QPointF to, double t)
 // what the plot can show is drawn, so no number of a damaged file reaches the painter.
 void PathImage::extrude(int tool, QPointF from, QPointF to)
 {
-    const uchar toolCode = uchar(Tool0 + tool);
-    // Most moves lie on the plate, which the plot always shows whole.
-    const auto onPlate = [this](QPointF p) {
-        return p.x() >= 0 && p.x() <= plateWidth && p.y() >= 0 && p.y() <= plateDepth;
-    };
-    if (onPlate(from) && onPlate(to)) {
-        add(toolCode, from, to);
+    line(movecolours::extrusionCode(tool), from, to);
+}
+
+void PathImage::travel(QPointF from, QPointF to)
+{
+    if (withTravel)
+        line(movecolours::Travel, from, to);
+}
+
+void PathImage::line(uchar code, QPointF from, QPointF to)
+{
+    // Most moves lie on the plate and in view.
+    if (plain.contains(from) && plain.contains(to)) {
+        add(code, from, to);
         return;
     }
     if (!std::isfinite(from.x()) || !std::isfinite(from.y()) || !std::isfinite(to.x()) || !std::isfinite(to.y()))
@@ -88,17 +94,21 @@ void PathImage::extrude(int tool, QPointF from, QPointF to)
         return;
     const QPointF a = along(from, to, shownFrom);
     const QPointF b = along(from, to, shownTo);
-
-    double enter = 0, leave = 1;
-    if (!clip(a, b, QRectF(0, 0, plateWidth, plateDepth), enter, leave)) {
-        add(OffPlate, a, b);
+    if (code == movecolours::Travel) {
+        add(code, a, b);
         return;
     }
-    add(toolCode, along(a, b, enter), along(a, b, leave));
+
+    double enter = 0, leave = 1;
+    if (!clip(a, b, plate, enter, leave)) {
+        add(movecolours::OffPlate, a, b);
+        return;
+    }
+    add(code, along(a, b, enter), along(a, b, leave));
     if (enter > 0)
-        add(OffPlate, a, along(a, b, enter));
+        add(movecolours::OffPlate, a, along(a, b, enter));
     if (leave < 1)
-        add(OffPlate, along(a, b, leave), b);
+        add(movecolours::OffPlate, along(a, b, leave), b);
 }
 
 void PathImage::add(uchar code, QPointF from, QPointF to)
@@ -120,6 +130,10 @@ void PathImage::flush()
 {
     if (pending.isEmpty())
         return;
+    // A travel is a hairline; an extrusion as wide as the nozzle's 0.4 mm.
+    const int width = pendingCode == movecolours::Travel ? 1 : layout.pathWidth();
+    pen.setWidth(width);
+    pen.setCosmetic(width == 1);
     pen.setColor(QColor(pendingCode, pendingCode, pendingCode));
     painter.setPen(pen);
     painter.drawLines(pending.constData(), pending.size());
@@ -139,16 +153,26 @@ QRect PathImage::finish()
     return drawn & codes.rect();
 }
 
-void PathImage::layOver(const QImage &codes, const QRect &touched, QImage &picture, QPoint at,
-                        const QRgb (&palette)[CodeCount])
+void PathImage::layOver(const QImage &codes, const QRect &touched, QImage &onto, int startTool)
 {
     for (int y = touched.top(); y <= touched.bottom(); ++y) {
         const uchar *from = codes.constScanLine(y);
-        auto *to = reinterpret_cast<QRgb *>(picture.scanLine(y + at.y())) + at.x();
+        uchar *to = onto.scanLine(y);
         for (int x = touched.left(); x <= touched.right(); ++x) {
-            // Codes above the table would be foreign paint; none is drawn.
-            if (from[x] != Empty && from[x] < CodeCount)
-                to[x] = palette[from[x]];
+            if (from[x] != movecolours::Empty)
+                to[x] = movecolours::resolved(from[x], startTool);
+        }
+    }
+}
+
+void PathImage::paint(const QImage &codes, QImage &picture, QPoint at, const movecolours::Palette &palette)
+{
+    for (int y = 0; y < codes.height(); ++y) {
+        const uchar *from = codes.constScanLine(y);
+        auto *to = reinterpret_cast<QRgb *>(picture.scanLine(y + at.y())) + at.x();
+        for (int x = 0; x < codes.width(); ++x) {
+            if (from[x] != movecolours::Empty && from[x] < movecolours::CodeCount)
+                to[x] = palette.colour[from[x]];
         }
     }
 }

@@ -52,6 +52,7 @@ void PathTracer::line(std::string_view text, qint64 offset)
 
 void PathTracer::move(const LineWords &words, qint64 offset)
 {
+    const MachineState before = current;
     const bool relative = current.relativeMoves;
     const double x = words.hasX ? (relative ? current.x + words.x : words.x) : current.x;
     const double y = words.hasY ? (relative ? current.y + words.y : words.y) : current.y;
@@ -67,12 +68,14 @@ void PathTracer::move(const LineWords &words, qint64 offset)
     }
     if (drawing && pushedNow != 0)
         filamentsteps::add(pushed[current.tool], filamentsteps::of(pushedNow));
-    if (drawing && pushedNow > 0) {
-        if (offset >= bodyStart)
-            noteLayer(offset);
-        if (sink && (x != current.x || y != current.y))
+    if (drawing && sink && (x != current.x || y != current.y)) {
+        if (pushedNow > 0)
             sink->extrude(current.tool, QPointF(current.x, current.y), QPointF(x, y));
+        else
+            sink->travel(QPointF(current.x, current.y), QPointF(x, y));
     }
+    if (drawing && pushedNow > 0 && offset >= bodyStart)
+        noteLayer(offset, before);
     current.x = x;
     current.y = y;
     xSet = xSet || (words.hasX && !relative);
@@ -82,9 +85,9 @@ void PathTracer::move(const LineWords &words, qint64 offset)
 // A layer starts where the model first extrudes above everything extruded before. The start
 // of a stretch may lie above what the stretch itself extrudes later, so every rise over what
 // this stretch knows is kept; the caller drops what the stretches before it already topped.
-void PathTracer::noteLayer(qint64 offset)
+void PathTracer::noteLayer(qint64 offset, const MachineState &before)
 {
-    LayerStart layer{offset, current.z, !zSet};
+    LayerStart layer{offset, current.z, !zSet, before};
     if (!zSet) {
         if (startZLayerNoted)
             return;

@@ -15,6 +15,8 @@ public:
     // A straight extrusion from `from` to `to` (plate millimetres) by `tool` (0, 1 or
     // MachineState::startTool).
     virtual void extrude(int tool, QPointF from, QPointF to) = 0;
+    // A move of the head that pushes no filament.
+    virtual void travel(QPointF, QPointF) {}
 };
 
 // Follows a stretch of a converted file line by line as the printer would: where the head is,
@@ -52,7 +54,7 @@ public:
 
 private:
     void move(const struct LineWords &words, qint64 offset);
-    void noteLayer(qint64 offset);
+    void noteLayer(qint64 offset, const MachineState &before);
 
     MachineState current;
     PathSink *sink;

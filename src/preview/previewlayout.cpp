@@ -7,14 +7,12 @@ namespace {
 constexpr int margin = 10;
 }
 
-PreviewLayout::PreviewLayout(QSize picture, QSizeF plate, const QRectF &model)
+PreviewLayout::PreviewLayout(QSize picture, QSizeF plate, const QRectF &model, const LegendHeight &legendHeight,
+                             const PreviewZoom &zoom)
     : picture(picture)
     , plate(plate)
 {
-    const int legendWidth = std::clamp(picture.width() * 3 / 10, 150, 340);
-    plot = QRect(margin, margin, std::max(1, picture.width() - legendWidth - 2 * margin),
-                 std::max(1, picture.height() - 2 * margin));
-    legend = QRect(plot.right() + 1 + margin, margin, legendWidth - margin, plot.height());
+    placeLegend(legendHeight);
 
     // The plate and all that the print covers, so whatever lies beyond the plate shows. Only a
     // number no printer reaches is left out, so that a damaged file still gives a picture.
@@ -24,11 +22,55 @@ PreviewLayout::PreviewLayout(QSize picture, QSizeF plate, const QRectF &model)
     const double pad = std::max(3.0, 0.03 * std::max(view.width(), view.height()));
     view.adjust(-pad, -pad, pad, pad);
 
-    pixelsPerMm = std::min(plot.width() / view.width(), plot.height() / view.height());
-    // Centred in the plot.
-    const double left = (plot.width() - view.width() * pixelsPerMm) / 2;
-    const double top = (plot.height() - view.height() * pixelsPerMm) / 2;
-    originInPlot = QPointF(left - view.left() * pixelsPerMm, top + view.bottom() * pixelsPerMm);
+    framedScale = std::min(plot.width() / view.width(), plot.height() / view.height());
+    const double factor = std::clamp(zoom.factor, 1.0 / maximumZoom, maximumZoom);
+    pixelsPerMm = framedScale * factor;
+    // The point looked at in the plot's centre.
+    const QPointF looked = zoom.centred ? zoom.centre : view.center();
+    originInPlot = QPointF(plot.width() / 2.0 - looked.x() * pixelsPerMm, plot.height() / 2.0 + looked.y() * pixelsPerMm);
+}
+
+// On the right where the legend fits there, else below the plot in as few columns as leave the
+// plot a fifth of the picture at least.
+void PreviewLayout::placeLegend(const LegendHeight &legendHeight)
+{
+    const int sideWidth = std::clamp(picture.width() * 3 / 10, 150, 340);
+    const int fullHeight = std::max(1, picture.height() - 2 * margin);
+    const int sideHeight = legendHeight ? legendHeight(sideWidth - margin, 1) : 0;
+    if (sideHeight >= 0 && sideHeight <= fullHeight) {
+        plot = QRect(margin, margin, std::max(1, picture.width() - sideWidth - 2 * margin), fullHeight);
+        legend = QRect(plot.right() + 1 + margin, margin, sideWidth - margin, plot.height());
+        return;
+    }
+    const int width = std::max(1, picture.width() - 2 * margin);
+    const int room = fullHeight - margin - picture.height() / 5;
+    // The fewest columns that fit the room, else the lowest legend whose words fit.
+    int below = -1;
+    for (int count = 1; count <= 4; ++count) {
+        const int height = legendHeight(width, count);
+        if (height < 0)
+            break;
+        if (below < 0 || height < below) {
+            below = height;
+            columns = count;
+        }
+        if (height <= room)
+            break;
+    }
+    const int plotHeight = std::max(picture.height() / 5, fullHeight - margin - std::max(0, below));
+    plot = QRect(margin, margin, width, plotHeight);
+    legend = QRect(margin, plot.bottom() + 1 + margin, width, std::max(1, picture.height() - plot.bottom() - 1 - 2 * margin));
+}
+
+QPointF PreviewLayout::centre() const
+{
+    return fromPicture(QPointF(plot.topLeft()) + QPointF(plot.width() / 2.0, plot.height() / 2.0));
+}
+
+QPointF PreviewLayout::fromPicture(QPointF pixel) const
+{
+    const QPointF inPlot = pixel - QPointF(plot.topLeft());
+    return QPointF((inPlot.x() - originInPlot.x()) / pixelsPerMm, (originInPlot.y() - inPlot.y()) / pixelsPerMm);
 }
 
 double PreviewLayout::gridStep() const
@@ -44,7 +86,7 @@ int PreviewLayout::pathWidth() const
     return std::max(1, int(std::lround(0.4 * pixelsPerMm)));
 }
 
-int PreviewLayout::fontPixels() const
+int PreviewLayout::fontPixelsFor(QSize picture)
 {
     return std::clamp(picture.height() / 50, 11, 18);
 }

@@ -1,13 +1,28 @@
 #pragma once
 
+#include "preview/previewlayout.h"
 #include "preview/printheader.h"
 
+#include <QDateTime>
 #include <QImage>
 #include <QSizeF>
 #include <QString>
 
 #include <atomic>
+#include <memory>
 #include <vector>
+
+// What a reading of the whole file found: its layers with the state each starts in, so that
+// later pictures read only the stretches they show.
+struct PrintIndex
+{
+    qint64 size = 0;
+    QDateTime modified;
+    std::vector<LayerStart> layers; // lowest first
+    bool layersComplete = true;     // false when there were too many to keep
+    double filament[2] = {0, 0};    // net millimetres of T0 and T1, the priming lines included
+    qint64 endOfModel = 0;          // where the layers end
+};
 
 // One picture to make.
 struct PreviewRequest
@@ -15,11 +30,13 @@ struct PreviewRequest
     QString file;
     QSizeF plate; // millimetres
     QSize size;   // pixels
-    // Only what comes before this offset is drawn (the start of the layer after the last one
-    // shown); -1 for the whole file.
-    qint64 drawnUpTo = -1;
-    int layersShown = 0; // for the legend, with drawnUpTo
-    int layersTotal = 0;
+    // From an earlier picture of the same file; without it (or when the file changed since)
+    // the whole file is read first.
+    std::shared_ptr<const PrintIndex> index;
+    int layer = -1;         // the layer shown, from 0; -1: the top one
+    bool layersBelow = true; // "up to this layer": the layers below it, faded
+    bool travel = false;     // the travel moves of the layer shown
+    PreviewZoom zoom;
     // How many stretches to read side by side; 0: as many as the machine's cores and the
     // picture's memory allow.
     int stretches = 0;
@@ -37,15 +54,15 @@ struct PreviewResult
 {
     PreviewError error = PreviewError::None;
     QImage picture;
-    // Where each layer's first extrusion stands in the file, lowest layer first.
-    std::vector<qint64> layerStarts;
-    bool layersComplete = true; // false when there were too many to keep
-    double filament[2] = {0, 0}; // millimetres pushed by T0 and T1 in what was drawn
+    std::shared_ptr<const PrintIndex> index;
+    int layer = 0; // the layer shown, from 0
+    PreviewLayout layout{QSize(1, 1), QSizeF(1, 1), QRectF()};
 };
 
-// Reads the converted file of `request` and draws its picture. The file is split into
-// stretches that are read and drawn on threads of their own and then laid over one another in
-// file order. Memory depends on the picture's size, never on the file's.
+// Reads the converted file of `request` and draws its picture: the layer asked for in full
+// colour, over the layers below it faded. The file is split into stretches that are read and
+// drawn on threads of their own and then laid over one another in file order. Memory depends
+// on the picture's size and the number of layers, never on the file's size.
 PreviewResult renderPreview(const PreviewRequest &request, PreviewProgress *progress = nullptr);
 
 // What the user is told for an error, naming the file.

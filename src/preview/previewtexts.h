@@ -20,8 +20,13 @@ inline constexpr char gramsWord[] = "grams";
 inline const QString windowTitle = QStringLiteral("Preview  |  Zelvatrin");
 inline const QString previewLink = QStringLiteral("Preview");
 inline const QString reading = QStringLiteral("Reading %1 ...");
-// %1: layers shown, %2: all layers.
-inline const QString layerSlider = QStringLiteral("Up to layer %1 of %2");
+// The window's controls. %1: the layer, %2: all layers, %3: its height.
+inline const QString layerSlider = QStringLiteral("Layer %1 of %2, Z %3 mm");
+inline const QString thisLayer = QStringLiteral("this layer");
+inline const QString upToThisLayer = QStringLiteral("up to this layer");
+inline const QString travelMoves = QStringLiteral("travel moves");
+inline const QString fit = QStringLiteral("Fit");
+inline const QString fitTip = QStringLiteral("Show the plate and all of the print (or double-click the picture)");
 
 // %1: the output's file name.
 inline const QString missing = QStringLiteral(
@@ -44,8 +49,12 @@ inline const QString filamentM = QStringLiteral("%1 m of filament");
 // %1: the slicer's weight.
 inline const QString grams = QStringLiteral("%1 g by the slicer");
 inline const QString offPlate = QStringLiteral("Outside the plate");
-inline const QString layers = QStringLiteral("Layers: %1");
-inline const QString layersShown = QStringLiteral("Layers: 1 to %1 of %2");
+// %1: E1's temperature.
+inline const QString leftPrintsWithRight = QStringLiteral("Its parts print with T0: E1 is %1 °C (150 or less)");
+inline const QString layerOf = QStringLiteral("Layer %1 of %2");
+inline const QString layerZ = QStringLiteral("Z %1 mm");
+inline const QString fadedBelow = QStringLiteral("Layers below, faded");
+inline const QString travel = QStringLiteral("Travel moves");
 inline const QString extents = QStringLiteral("Model extents:");
 inline const QString extentX = QStringLiteral("X %1 to %2 mm");
 inline const QString extentY = QStringLiteral("Y %1 to %2 mm");

@@ -83,6 +83,9 @@ PreviewError PrintHeader::read(const QString &path)
             grams[0] = weightOf(line, previewtexts::rightWeightPrefix);
         } else if (startsWith(line, previewtexts::leftWeightPrefix)) {
             grams[1] = weightOf(line, previewtexts::leftWeightPrefix);
+        } else if (startsWith(line, gcodetext::t1Heat)) {
+            line.remove_prefix(gcodetext::t1Heat.size());
+            leftTemperature = QString::fromLatin1(line.data(), int(line.size())).section(QLatin1Char(' '), 0, 0);
         }
         tracer.line(line, offset);
     }

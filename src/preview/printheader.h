@@ -21,6 +21,7 @@ struct PrintHeader
     bool hasExtents = false;
     double minX = 0, minY = 0, maxX = 0, maxY = 0, maxZ = 0;
     QString grams[2]; // T0 (right), T1 (left); empty when the slicer gave none
+    QString leftTemperature; // E1's, as the header heats T1; empty when it does not
     qint64 bodyStart = -1; // offset of "; Starting model codes"
     MachineState bodyState; // the printer's state there
     QRectF preludeBounds;   // of the extrusions before it (the priming lines), plate mm

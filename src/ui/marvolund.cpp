@@ -358,6 +358,7 @@ void Marvolund::showFinished()
     ui->Switch_Btn->setText(windowtexts::reSwitchText);
     writtenOutput = converter.outputfile;
     writtenPlate = QSizeF(converter.job.xwidth.toDouble(), converter.job.ywidth.toDouble());
+    rereadPreviewWindows(this, writtenOutput, writtenPlate);
     offerButtonsAgain();
 }
 

@@ -1,23 +1,32 @@
 #include "ui/previewwindow.h"
 
-#include "preview/previewlayout.h"
 #include "preview/previewtexts.h"
+#include "ui/previewcanvas.h"
 #include "ui/previewjob.h"
 
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 PreviewWindow::PreviewWindow(QWidget *owner, const QString &file, QSizeF plate)
     : QDialog(owner, Qt::Window | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint)
     , file(file)
     , plate(plate)
-    , picture(new QLabel(this))
+    , picture(new PreviewCanvas(this))
     , layerText(new QLabel(this))
     , layers(new QSlider(Qt::Horizontal, this))
+    , thisLayer(new QRadioButton(previewtexts::thisLayer, this))
+    , upToThisLayer(new QRadioButton(previewtexts::upToThisLayer, this))
+    , travel(new QCheckBox(previewtexts::travelMoves, this))
+    , fitButton(new QPushButton(previewtexts::fit, this))
     , progress(new QProgressBar(this))
     , job(new PreviewJob(this))
 {
@@ -28,32 +37,44 @@ PreviewWindow::PreviewWindow(QWidget *owner, const QString &file, QSizeF plate)
     resize(960, 720);
 
     picture->setObjectName(QStringLiteral("picture"));
-    picture->setAlignment(Qt::AlignCenter);
-    picture->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    // What is said instead of a picture stands where the picture would.
-    picture->setWordWrap(true);
     layers->setObjectName(QStringLiteral("layers"));
     layers->setEnabled(false);
     layerText->setObjectName(QStringLiteral("layerText"));
+    // As high empty as with its text, so that the picture keeps its size when the text comes.
+    layerText->setMinimumHeight(layerText->fontMetrics().height());
+    thisLayer->setObjectName(QStringLiteral("thisLayer"));
+    upToThisLayer->setObjectName(QStringLiteral("upToThisLayer"));
+    upToThisLayer->setChecked(true);
+    travel->setObjectName(QStringLiteral("travel"));
+    fitButton->setObjectName(QStringLiteral("fit"));
+    fitButton->setToolTip(previewtexts::fitTip);
+    fitButton->setAutoDefault(false);
     progress->setObjectName(QStringLiteral("progress"));
     progress->setRange(0, 1000);
     progress->setTextVisible(false);
-    progress->setFixedWidth(160);
+    progress->setFixedWidth(120);
     // The bar comes and goes without moving the picture, which would make it again.
     QSizePolicy keepRoom = progress->sizePolicy();
     keepRoom.setRetainSizeWhenHidden(true);
     progress->setSizePolicy(keepRoom);
 
-    auto *bottomRow = new QHBoxLayout;
-    bottomRow->addWidget(layerText);
-    bottomRow->addWidget(layers, 1);
-    bottomRow->addWidget(progress);
+    auto *layerRow = new QHBoxLayout;
+    layerRow->addWidget(layerText);
+    layerRow->addWidget(layers, 1);
+    auto *choiceRow = new QHBoxLayout;
+    choiceRow->addWidget(thisLayer);
+    choiceRow->addWidget(upToThisLayer);
+    choiceRow->addWidget(travel);
+    choiceRow->addStretch(1);
+    choiceRow->addWidget(progress);
+    choiceRow->addWidget(fitButton);
     auto *column = new QVBoxLayout(this);
     column->addWidget(picture, 1);
-    column->addLayout(bottomRow);
+    column->addLayout(layerRow);
+    column->addLayout(choiceRow);
 
     settle.setSingleShot(true);
-    settle.setInterval(120);
+    settle.setInterval(60);
     connect(&settle, &QTimer::timeout, this, &PreviewWindow::requestPicture);
     progressTimer.setInterval(50);
     connect(&progressTimer, &QTimer::timeout, this, &PreviewWindow::showProgress);
@@ -62,6 +83,20 @@ PreviewWindow::PreviewWindow(QWidget *owner, const QString &file, QSizeF plate)
         showLayerText();
         settle.start();
     });
+    const auto redraw = [this] { settle.start(); };
+    connect(upToThisLayer, &QRadioButton::toggled, this, redraw);
+    connect(travel, &QCheckBox::toggled, this, redraw);
+    connect(fitButton, &QPushButton::clicked, this, &PreviewWindow::fit);
+    connect(picture, &PreviewCanvas::fitAsked, this, &PreviewWindow::fit);
+    connect(picture, &PreviewCanvas::zoomAsked, this, &PreviewWindow::zoomAt);
+    connect(picture, &PreviewCanvas::panAsked, this, &PreviewWindow::panBy);
+}
+
+void PreviewWindow::reread(QSizeF plate)
+{
+    this->plate = plate;
+    index.reset();
+    settle.start();
 }
 
 void PreviewWindow::resizeEvent(QResizeEvent *event)
@@ -76,23 +111,21 @@ void PreviewWindow::showEvent(QShowEvent *event)
     settle.start();
 }
 
-// A picture of the print up to the slider's layer, as many pixels as the screen shows there.
+// A picture of the layer chosen at the view chosen, as many pixels as the screen shows there.
 void PreviewWindow::requestPicture()
 {
-    const qreal ratio = devicePixelRatioF();
-    const QSize room = picture->size() * ratio;
     PreviewRequest request;
     request.file = file;
     request.plate = plate;
-    request.size = room.expandedTo(QSize(PreviewLayout::minimumSide, PreviewLayout::minimumSide))
+    request.size = picture->pictureRoom()
+                       .expandedTo(QSize(PreviewLayout::minimumSide, PreviewLayout::minimumSide))
                        .boundedTo(QSize(PreviewLayout::maximumSide, PreviewLayout::maximumSide));
-    const int shown = layers->value();
-    if (layers->isEnabled() && shown < int(layerStarts.size())) {
-        request.drawnUpTo = layerStarts[size_t(shown)];
-        request.layersShown = shown;
-        request.layersTotal = int(layerStarts.size());
-    }
-    if (picture->pixmap(Qt::ReturnByValue).isNull())
+    request.index = index;
+    request.layer = index && layers->isEnabled() ? layers->value() - 1 : -1;
+    request.layersBelow = upToThisLayer->isChecked();
+    request.travel = travel->isChecked();
+    request.zoom = zoom;
+    if (picture->pixmap().isNull())
         picture->setText(previewtexts::reading.arg(QFileInfo(file).fileName()));
     progress->setValue(0);
     progress->show();
@@ -107,20 +140,21 @@ void PreviewWindow::showResult(const PreviewResult &result)
     if (result.error == PreviewError::Cancelled)
         return;
     if (result.error != PreviewError::None) {
+        index.reset();
         layers->setEnabled(false);
         picture->setText(previewMessage(result.error, QFileInfo(file).fileName()));
         return;
     }
-    QPixmap pixmap = QPixmap::fromImage(result.picture);
-    pixmap.setDevicePixelRatio(devicePixelRatioF());
-    picture->setPixmap(pixmap);
-    // The first picture shows the whole print and tells where its layers start.
-    if (layerStarts.empty() && !result.layerStarts.empty()) {
-        layerStarts = result.layerStarts;
+    picture->setPixmap(QPixmap::fromImage(result.picture), result.layout.plotArea());
+    shownLayout = result.layout;
+    // A new reading of the file tells where its layers start; the slider goes to the top.
+    if (result.index != index) {
+        index = result.index;
+        const int count = int(index->layers.size());
         const QSignalBlocker quiet(layers);
-        layers->setRange(1, int(layerStarts.size()));
-        layers->setValue(int(layerStarts.size()));
-        layers->setEnabled(result.layersComplete && layerStarts.size() > 1);
+        layers->setRange(1, std::max(1, count));
+        layers->setValue(result.layer + 1);
+        layers->setEnabled(index->layersComplete && count > 1);
         showLayerText();
     }
 }
@@ -132,11 +166,53 @@ void PreviewWindow::showProgress()
 
 void PreviewWindow::showLayerText()
 {
-    layerText->setText(previewtexts::layerSlider.arg(layers->value()).arg(layerStarts.size()));
+    if (!index || index->layers.empty()) {
+        layerText->clear();
+        return;
+    }
+    const size_t shown = size_t(std::clamp(layers->value() - 1, 0, int(index->layers.size()) - 1));
+    layerText->setText(previewtexts::layerSlider.arg(shown + 1)
+                           .arg(index->layers.size())
+                           .arg(QString::number(index->layers[shown].z, 'f', 2)));
+}
+
+// The plate point under the cursor stays there.
+void PreviewWindow::zoomAt(QPointF pixel, double factor)
+{
+    const QPointF at = shownLayout.fromPicture(pixel);
+    const QPointF centre = zoom.centred ? zoom.centre : shownLayout.centre();
+    const double before = zoom.factor;
+    zoom.factor = std::clamp(zoom.factor * factor, 1.0 / PreviewLayout::maximumZoom, PreviewLayout::maximumZoom);
+    zoom.centre = at + (centre - at) * (before / zoom.factor);
+    zoom.centred = true;
+    settle.start();
+}
+
+void PreviewWindow::panBy(QPointF pixels)
+{
+    const QPointF centre = zoom.centred ? zoom.centre : shownLayout.centre();
+    const double scale = shownLayout.fitScale() * zoom.factor;
+    zoom.centre = centre - QPointF(pixels.x() / scale, -pixels.y() / scale);
+    zoom.centred = true;
+    settle.start();
+}
+
+void PreviewWindow::fit()
+{
+    zoom = PreviewZoom();
+    settle.start();
 }
 
 void openPreviewWindow(QWidget *owner, const QString &file, QSizeF plate)
 {
     auto *window = new PreviewWindow(owner, file, plate);
     window->show();
+}
+
+void rereadPreviewWindows(QWidget *owner, const QString &file, QSizeF plate)
+{
+    for (PreviewWindow *window : owner->findChildren<PreviewWindow *>()) {
+        if (window->fileShown() == file)
+            window->reread(plate);
+    }
 }

@@ -5,21 +5,29 @@
 #include <QDialog>
 #include <QTimer>
 
-#include <vector>
-
+class PreviewCanvas;
 class PreviewJob;
+class QCheckBox;
 class QLabel;
 class QProgressBar;
+class QPushButton;
+class QRadioButton;
 class QSlider;
 
 // Shows a converted file as the printer will move on the plate it was converted for: the
-// picture of zelvatrin-cli --preview at the window's size, and a slider that shows the print
-// up to a chosen layer. The file is read on a thread of its own; a bar shows how far.
+// picture of zelvatrin-cli --preview at the window's size, a slider that picks the layer shown
+// in full colour (alone, or over the layers below it faded, with its travel moves on request),
+// and zoom and pan, each picture drawn anew from the file. The file is read on a thread of its
+// own; a bar shows how far.
 class PreviewWindow : public QDialog
 {
     Q_OBJECT
 public:
     PreviewWindow(QWidget *owner, const QString &file, QSizeF plate);
+
+    const QString &fileShown() const { return file; }
+    // The file was written again, for `plate`: it is read anew.
+    void reread(QSizeF plate);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -30,19 +38,31 @@ private:
     void showResult(const PreviewResult &result);
     void showProgress();
     void showLayerText();
+    void zoomAt(QPointF pixel, double factor);
+    void panBy(QPointF pixels);
+    void fit();
 
     QString file;
     QSizeF plate;
-    QLabel *picture;
+    PreviewCanvas *picture;
     QLabel *layerText;
     QSlider *layers;
+    QRadioButton *thisLayer;
+    QRadioButton *upToThisLayer;
+    QCheckBox *travel;
+    QPushButton *fitButton;
     QProgressBar *progress;
     PreviewJob *job;
-    QTimer settle;   // a picture is made once resizing or sliding rests
+    QTimer settle; // a picture is made once resizing, sliding or zooming rests
     QTimer progressTimer;
-    std::vector<qint64> layerStarts; // of the whole print, from its first picture
+    std::shared_ptr<const PrintIndex> index; // of the file as last read
+    PreviewZoom zoom;
+    // The layout of the picture shown, for where the mouse points.
+    PreviewLayout shownLayout{QSize(1, 1), QSizeF(1, 1), QRectF()};
 };
 
 // Opens a new preview window of `file`, owned by `owner` (it goes with it) but not keeping the
 // program running.
 void openPreviewWindow(QWidget *owner, const QString &file, QSizeF plate);
+// The preview windows of `owner` that show `file` read it again.
+void rereadPreviewWindows(QWidget *owner, const QString &file, QSizeF plate);

@@ -1,10 +1,13 @@
 #include "testenvironment.h"
 
+#include "preview/movecolours.h"
 #include "preview/previewcolours.h"
+#include "preview/previewlegend.h"
 #include "preview/previewlayout.h"
 #include "preview/previewrenderer.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <array>
@@ -26,7 +29,11 @@ private slots:
     void wholePrintInView();
     void stretchesGiveTheSamePicture_data();
     void stretchesGiveTheSamePicture();
-    void upToALayer();
+    void layersAsShown_data();
+    void layersAsShown();
+    void zoomedDrawnAtScale();
+    void legendFitsAnySize_data();
+    void legendFitsAnySize();
     void numbersBeyondAnyPlate();
     void damagedOrMissing_data();
     void damagedOrMissing();
@@ -55,14 +62,8 @@ QByteArray knownPrint()
     return testenv::readFile(testenv::fixturePath("preview/ZV_known.gcode"));
 }
 
-// The layout the renderer uses for the known print: the plate and the header's extents.
-PreviewLayout knownLayout()
-{
-    return PreviewLayout(pictureSize, plate, QRectF(QPointF(20, -10), QPointF(90, 60)));
-}
-
 // Paths are at least a pixel wide and land on whole pixels; a point's pixel or one beside it.
-bool colourNear(const QImage &picture, QPointF mm, QRgb colour, const PreviewLayout &layout = knownLayout())
+bool colourNear(const QImage &picture, QPointF mm, QRgb colour, const PreviewLayout &layout)
 {
     const QPoint centre = layout.toPicture(mm).toPoint();
     for (int dy = -1; dy <= 1; ++dy)
@@ -70,6 +71,15 @@ bool colourNear(const QImage &picture, QPointF mm, QRgb colour, const PreviewLay
             if (picture.pixel(centre + QPoint(dx, dy)) == colour)
                 return true;
     return false;
+}
+
+std::vector<qint64> layerOffsets(const PreviewResult &result)
+{
+    std::vector<qint64> offsets;
+    if (result.index)
+        for (const LayerStart &layer : result.index->layers)
+            offsets.push_back(layer.offset);
+    return offsets;
 }
 
 // The known print's body repeated, so that a file has many stretches to split into.
@@ -121,8 +131,9 @@ void TestPreviewRenderer::pixelsAtKnownPoints_data()
     QTest::addColumn<QRgb>("colour");
     QTest::addColumn<bool>("there");
 
-    const QRgb t0 = previewcolours::tool[0];
-    const QRgb t1 = previewcolours::tool[1];
+    // The top layer in full colour, the layers below it faded.
+    const QRgb t0 = movecolours::fadedTool[0];
+    const QRgb t1 = movecolours::fadedTool[1];
     QTest::newRow("far plate corner") << QPointF(100, 80) << previewcolours::outline << true;
     QTest::newRow("origin corner marked") << QPointF(0, 0) << previewcolours::origin << true;
     QTest::newRow("grid line at 50 mm") << QPointF(50, 70) << previewcolours::grid << true;
@@ -132,9 +143,9 @@ void TestPreviewRenderer::pixelsAtKnownPoints_data()
     QTest::newRow("T0 segment") << QPointF(45, 30) << t0 << true;
     QTest::newRow("T1 segment") << QPointF(45, 40) << t1 << true;
     QTest::newRow("T1 move on the plate") << QPointF(72, 20) << t1 << true;
-    QTest::newRow("same move beyond the plate") << QPointF(88, -20.0 / 3) << previewcolours::offPlate << true;
+    QTest::newRow("same move beyond the plate") << QPointF(88, -20.0 / 3) << movecolours::fadedOffPlate << true;
     QTest::newRow("beyond the plate not in T1") << QPointF(88, -20.0 / 3) << t1 << false;
-    QTest::newRow("T0 after the second tool change") << QPointF(40, 55) << t0 << true;
+    QTest::newRow("T0 after the second tool change, on top") << QPointF(40, 55) << movecolours::tool[0] << true;
     QTest::newRow("travel move not drawn in T0") << QPointF(55, 17.5) << t0 << false;
     QTest::newRow("travel move not drawn in T1") << QPointF(55, 17.5) << t1 << false;
     QTest::newRow("travel after a retract not drawn") << QPointF(45, 35) << t0 << false;
@@ -150,7 +161,7 @@ void TestPreviewRenderer::pixelsAtKnownPoints()
 
     QCOMPARE(int(result.error), int(PreviewError::None));
     QCOMPARE(result.picture.size(), pictureSize);
-    QCOMPARE(colourNear(result.picture, point, colour), there);
+    QCOMPARE(colourNear(result.picture, point, colour, result.layout), there);
 }
 
 void TestPreviewRenderer::whatThePrintAddsUp()
@@ -160,11 +171,12 @@ void TestPreviewRenderer::whatThePrintAddsUp()
 
     // The priming line is no layer; each height the body first extrudes at is one.
     const QByteArray print = knownPrint();
-    QCOMPARE(result.layerStarts, (std::vector<qint64>{print.indexOf("G1 X60.000 Y30.000 Z0.200"),
+    QCOMPARE(layerOffsets(result), (std::vector<qint64>{print.indexOf("G1 X60.000 Y30.000 Z0.200"),
                                                       print.indexOf("G1 X30.000 Y40.000 Z0.400 F1500"),
                                                       print.indexOf("G1 X40.000 Y50.000 Z0.600 F1500")}));
+    QCOMPARE(result.layer, 2);
     // To scale: the plate's sides keep their ratio.
-    const PreviewLayout layout = knownLayout();
+    const PreviewLayout layout = result.layout;
     const QPointF corner = layout.toPicture(QPointF(0, 0));
     const QPointF far = layout.toPicture(QPointF(100, 80));
     QCOMPARE(qRound((far.x() - corner.x()) / (corner.y() - far.y()) * 100), 125);
@@ -192,16 +204,17 @@ void TestPreviewRenderer::netFilament()
 
     QCOMPARE(int(result.error), int(PreviewError::None));
     const std::array<double, 2> expected = plainNetFilament(print);
+    const double *filament = result.index->filament;
     for (int tool = 0; tool < 2; ++tool)
-        QVERIFY2(qAbs(result.filament[tool] - expected[size_t(tool)]) <= 0.005 * expected[size_t(tool)],
-                 qPrintable(QString("T%1: %2 for %3").arg(tool).arg(result.filament[tool]).arg(expected[size_t(tool)])));
+        QVERIFY2(qAbs(filament[tool] - expected[size_t(tool)]) <= 0.005 * expected[size_t(tool)],
+                 qPrintable(QString("T%1: %2 for %3").arg(tool).arg(filament[tool]).arg(expected[size_t(tool)])));
 }
 
 // Framed on the plate and the whole print: what lies beyond a small plate shows, in red.
 void TestPreviewRenderer::wholePrintInView_data()
 {
     QTest::addColumn<QByteArray>("print");
-    QTest::addColumn<QRectF>("model"); // as the header gives it
+    QTest::addColumn<QRectF>("model"); // all that the print covers
     QTest::addColumn<QPointF>("beyond"); // a point of a move beyond the plate
 
     const QByteArray print = knownPrint();
@@ -226,10 +239,12 @@ void TestPreviewRenderer::wholePrintInView()
     const PreviewResult result = renderPreview(requestFor(file));
 
     QCOMPARE(int(result.error), int(PreviewError::None));
-    const PreviewLayout layout(pictureSize, plate, model);
+    const PreviewLayout &layout = result.layout;
     QVERIFY(layout.plotArea().contains(layout.toPicture(beyond).toPoint()));
-    QVERIFY(colourNear(result.picture, beyond, previewcolours::offPlate, layout));
-    QVERIFY(colourNear(result.picture, QPointF(45, 30), previewcolours::tool[0], layout));
+    QVERIFY(layout.plotArea().contains(layout.toPicture(model.topLeft()).toPoint()));
+    QVERIFY(layout.plotArea().contains(layout.toPicture(model.bottomRight()).toPoint()));
+    const QRgb red[2] = {movecolours::offPlate, movecolours::fadedOffPlate};
+    QVERIFY(colourNear(result.picture, beyond, red[0], layout) || colourNear(result.picture, beyond, red[1], layout));
 }
 
 // Read in stretches that start without knowing the state before them, then laid over in file
@@ -268,29 +283,152 @@ void TestPreviewRenderer::stretchesGiveTheSamePicture()
         const PreviewResult split = renderPreview(requestFor(file, stretches));
         QCOMPARE(int(split.error), int(PreviewError::None));
         QVERIFY2(split.picture == whole.picture, qPrintable(QString::number(stretches)));
-        QCOMPARE(split.layerStarts, whole.layerStarts);
+        QCOMPARE(layerOffsets(split), layerOffsets(whole));
         // To the last bit: the legend rounds them.
-        QVERIFY(split.filament[0] == whole.filament[0]);
-        QVERIFY(split.filament[1] == whole.filament[1]);
+        QVERIFY(split.index->filament[0] == whole.index->filament[0]);
+        QVERIFY(split.index->filament[1] == whole.index->filament[1]);
+        // A layer read alone from the state that the stretches found for it.
+        PreviewRequest layer = requestFor(file, stretches);
+        layer.layer = int(whole.index->layers.size()) / 2;
+        layer.layersBelow = false;
+        layer.index = split.index;
+        const QImage fromSplit = renderPreview(layer).picture;
+        layer.index = whole.index;
+        QVERIFY2(fromSplit == renderPreview(layer).picture, qPrintable(QString::number(stretches)));
     }
 }
 
-void TestPreviewRenderer::upToALayer()
+void TestPreviewRenderer::layersAsShown_data()
 {
-    const QString file = testenv::fixturePath("preview/ZV_known.gcode");
-    const PreviewResult whole = renderPreview(requestFor(file));
-    QCOMPARE(whole.layerStarts.size(), size_t(3));
+    QTest::addColumn<QByteArray>("print");
+    QTest::addColumn<int>("layer");
+    QTest::addColumn<bool>("below");
+    QTest::addColumn<bool>("travel");
+    QTest::addColumn<QPointF>("point");
+    QTest::addColumn<QRgb>("colour");
+    QTest::addColumn<bool>("there");
 
+    const QByteArray print = knownPrint();
+    const QRgb t0 = movecolours::tool[0];
+    const QRgb t1 = movecolours::tool[1];
+    const QRgb fadedT0 = movecolours::fadedTool[0];
+    QTest::newRow("this layer in full colour") << print << 1 << false << false << QPointF(45, 40) << t1 << true;
+    QTest::newRow("this layer: none below") << print << 1 << false << false << QPointF(45, 30) << fadedT0 << false;
+    QTest::newRow("this layer: none above") << print << 1 << false << false << QPointF(40, 55) << t0 << false;
+    QTest::newRow("up to this layer: faded below") << print << 1 << true << false << QPointF(45, 30) << fadedT0 << true;
+    QTest::newRow("up to this layer: on top") << print << 1 << true << false << QPointF(45, 40) << t1 << true;
+    QTest::newRow("up to this layer: none above") << print << 1 << true << false << QPointF(40, 55) << t0 << false;
+    QTest::newRow("up to the first layer: its priming faded")
+        << print << 0 << true << false << QPointF(50, 5) << fadedT0 << true;
+    QTest::newRow("travel of this layer shown") << print << 1 << false << true << QPointF(65, 20) << movecolours::travel
+                                                << true;
+    QTest::newRow("travel not asked for") << print << 1 << false << false << QPointF(65, 20) << movecolours::travel
+                                          << false;
+    QTest::newRow("travel of another layer") << print << 0 << true << true << QPointF(65, 20) << movecolours::travel
+                                             << false;
+    QTest::newRow("tool kept from the layer below")
+        << QByteArray(print).replace("\nT0\n", "\n") << 2 << false << false << QPointF(40, 55) << t1 << true;
+}
+
+void TestPreviewRenderer::layersAsShown()
+{
+    QFETCH(QByteArray, print);
+    QFETCH(int, layer);
+    QFETCH(bool, below);
+    QFETCH(bool, travel);
+    QFETCH(QPointF, point);
+    QFETCH(QRgb, colour);
+    QFETCH(bool, there);
+    const QString file = folder->path() + "/ZV_print.gcode";
+    QVERIFY(testenv::writeFile(file, print));
     PreviewRequest request = requestFor(file);
-    request.drawnUpTo = whole.layerStarts[1];
-    request.layersShown = 1;
-    request.layersTotal = 3;
-    const PreviewResult first = renderPreview(request);
+    const PreviewResult whole = renderPreview(request);
+    QCOMPARE(int(whole.error), int(PreviewError::None));
 
-    QCOMPARE(int(first.error), int(PreviewError::None));
-    QVERIFY(colourNear(first.picture, QPointF(45, 30), previewcolours::tool[0]));
-    QVERIFY(!colourNear(first.picture, QPointF(45, 40), previewcolours::tool[1]));
-    QVERIFY(!colourNear(first.picture, QPointF(40, 55), previewcolours::tool[0]));
+    // As the window asks, with the index of its first picture, and as a first reading does.
+    request.layer = layer;
+    request.layersBelow = below;
+    request.travel = travel;
+    for (const auto &index : {whole.index, std::shared_ptr<const PrintIndex>()}) {
+        request.index = index;
+        const PreviewResult shown = renderPreview(request);
+        QCOMPARE(int(shown.error), int(PreviewError::None));
+        QCOMPARE(shown.layer, layer);
+        QCOMPARE(colourNear(shown.picture, point, colour, shown.layout), there);
+    }
+}
+
+// Zoomed in, the moves are drawn again at the new scale: a path as wide as the nozzle's
+// 0.4 mm there, not a pixel enlarged.
+void TestPreviewRenderer::zoomedDrawnAtScale()
+{
+    PreviewRequest request = requestFor(testenv::fixturePath("preview/ZV_known.gcode"));
+    request.layer = 0;
+    request.zoom.factor = 40;
+    request.zoom.centred = true;
+    request.zoom.centre = QPointF(45, 30);
+
+    const PreviewResult result = renderPreview(request);
+
+    QCOMPARE(int(result.error), int(PreviewError::None));
+    const PreviewLayout &layout = result.layout;
+    QCOMPARE(layout.fromPicture(layout.toPicture(QPointF(45, 30))), QPointF(45, 30));
+    QVERIFY(layout.plotArea().contains(layout.toPicture(QPointF(45, 30)).toPoint()));
+    const QRgb t0 = movecolours::tool[0];
+    // The segment runs along Y 30; 0.15 mm beside it is still the path, 0.3 mm is not.
+    QVERIFY(colourNear(result.picture, QPointF(45, 30.15), t0, layout));
+    QVERIFY(colourNear(result.picture, QPointF(45, 29.85), t0, layout));
+    QVERIFY(!colourNear(result.picture, QPointF(45, 30.3), t0, layout));
+    QVERIFY(layout.scale() > 30 * layout.fitScale());
+}
+
+void TestPreviewRenderer::legendFitsAnySize_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("beside"); // the legend on the plot's right
+
+    QTest::newRow("usual") << QSize(1200, 900) << true;
+    QTest::newRow("smallest") << QSize(320, 320) << false;
+    QTest::newRow("wide and low") << QSize(4096, 320) << true;
+    QTest::newRow("narrow and tall") << QSize(320, 4096) << true;
+    QTest::newRow("window of its least size") << QSize(360, 240) << false;
+}
+
+// Every line of the legend whole, no word wider than its room, beside the plot or below it.
+void TestPreviewRenderer::legendFitsAnySize()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, beside);
+    const QString file = folder->path() + "/ZV_a_print_with_a_rather_long_name_from_the_slicer.gcode";
+    QVERIFY(QFile::copy(testenv::fixturePath("preview/ZV_known.gcode"), file));
+    PreviewRequest request = requestFor(file);
+    request.size = size;
+    request.travel = true;
+
+    const PreviewResult result = renderPreview(request);
+
+    QCOMPARE(int(result.error), int(PreviewError::None));
+    const PreviewLayout &layout = result.layout;
+    QCOMPARE(layout.legendArea().left() > layout.plotArea().right(), beside);
+    QVERIFY(!layout.legendArea().intersects(layout.plotArea()));
+    QVERIFY(QRect(QPoint(0, 0), size).contains(layout.legendArea()));
+    LegendFacts facts;
+    facts.fileName = QFileInfo(file).fileName();
+    facts.filament[0] = result.index->filament[0];
+    facts.filament[1] = result.index->filament[1];
+    facts.grams[0] = "0.100";
+    facts.grams[1] = "0.050";
+    facts.layer = facts.layers = 3;
+    facts.z = 0.6;
+    facts.fadedBelow = facts.travel = facts.hasExtents = true;
+    facts.plateWidth = plate.width();
+    facts.plateDepth = plate.height();
+    facts.gridStep = layout.gridStep();
+    const int height = previewlegend::heightFor(facts, layout.fontPixels(), layout.legendArea().width(),
+                                                layout.legendColumns());
+    QVERIFY(height > 0);
+    QVERIFY2(height <= layout.legendArea().height(),
+             qPrintable(QString("%1 of %2").arg(height).arg(layout.legendArea().height())));
 }
 
 // Numbers that no float holds, or that lie far beyond the plate, cost the picture nothing else.
@@ -305,11 +443,11 @@ void TestPreviewRenderer::numbersBeyondAnyPlate()
     const PreviewResult result = renderPreview(requestFor(file));
 
     QCOMPARE(int(result.error), int(PreviewError::None));
-    QVERIFY(colourNear(result.picture, QPointF(45, 30), previewcolours::tool[0]));
-    QVERIFY(colourNear(result.picture, QPointF(45, 40), previewcolours::tool[1]));
+    QVERIFY(colourNear(result.picture, QPointF(45, 30), movecolours::fadedTool[0], result.layout));
+    QVERIFY(colourNear(result.picture, QPointF(45, 40), movecolours::fadedTool[1], result.layout));
     // The last move heads back from far away onto the plate: red up to its edge, then the tool's.
-    QVERIFY(colourNear(result.picture, QPointF(60, 70), previewcolours::tool[0]));
-    QVERIFY(colourNear(result.picture, QPointF(-2, 70), previewcolours::offPlate));
+    QVERIFY(colourNear(result.picture, QPointF(60, 70), movecolours::tool[0], result.layout));
+    QVERIFY(colourNear(result.picture, QPointF(-2, 70), movecolours::offPlate, result.layout));
 }
 
 void TestPreviewRenderer::damagedOrMissing_data()

@@ -2,11 +2,14 @@
 #include "preview/previewrenderer.h"
 #include "testenvironment.h"
 #include "ui/marvolund.h"
+#include "ui/previewcanvas.h"
 #include "ui/previewwindow.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QPointer>
 #include <QLabel>
+#include <QRadioButton>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
@@ -24,6 +27,9 @@ private slots:
 
     void linkLooksLikeItsNeighbours();
     void showsTheOutputWritten();
+    void layerChoices();
+    void zoomAndPan();
+    void readAgainAfterReSwitch();
     void damagedOrMissingOutput_data();
     void damagedOrMissingOutput();
     void closedWhileReading();
@@ -32,6 +38,9 @@ private:
     QPushButton *button(const char *name) const { return window->findChild<QPushButton *>(name); }
     void convertTwotone();
     PreviewWindow *openPreview();
+    // The picture shown, once one is.
+    QImage shownPicture(PreviewWindow *preview);
+    PreviewRequest requestFor(PreviewWindow *preview) const;
 
     std::unique_ptr<QTemporaryDir> home;
     QString prints;
@@ -79,6 +88,38 @@ PreviewWindow *TestPreviewWindow::openPreview()
     return window->findChild<PreviewWindow *>();
 }
 
+QImage TestPreviewWindow::shownPicture(PreviewWindow *preview)
+{
+    auto *picture = preview->findChild<PreviewCanvas *>("picture");
+    const bool shown = QTest::qWaitFor([&] { return !picture->pixmap().isNull(); }, 20000);
+    return shown ? picture->pixmap().toImage().convertToFormat(QImage::Format_RGB32) : QImage();
+}
+
+// The renderer's picture of the output at the window's size, on the plate of the profile it
+// was converted with.
+PreviewRequest TestPreviewWindow::requestFor(PreviewWindow *preview) const
+{
+    PreviewRequest request;
+    request.file = prints + "ZV_twotone.gcode";
+    request.plate = QSizeF(250, 200);
+    request.size = preview->findChild<PreviewCanvas *>("picture")->pixmap().size();
+    return request;
+}
+
+// The renderer's picture of `request` at the size shown.
+bool shows(PreviewWindow *preview, PreviewRequest request)
+{
+    const QImage shown = preview->findChild<PreviewCanvas *>("picture")->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+    request.size = shown.size();
+    return shown == renderPreview(request).picture;
+}
+
+// The picture once it differs from `old`.
+bool changedFrom(PreviewCanvas *picture, qint64 old)
+{
+    return QTest::qWaitFor([&] { return picture->pixmap().cacheKey() != old && !picture->pixmap().isNull(); }, 20000);
+}
+
 void TestPreviewWindow::linkLooksLikeItsNeighbours()
 {
     QPushButton *preview = button("preview");
@@ -98,34 +139,126 @@ void TestPreviewWindow::showsTheOutputWritten()
 
     PreviewWindow *preview = openPreview();
     QVERIFY(preview);
-    auto *picture = preview->findChild<QLabel *>("picture");
+    auto *picture = preview->findChild<PreviewCanvas *>("picture");
     auto *layers = preview->findChild<QSlider *>("layers");
-    QTRY_VERIFY_WITH_TIMEOUT(!picture->pixmap(Qt::ReturnByValue).isNull(), 20000);
-    QCOMPARE(picture->pixmap(Qt::ReturnByValue).size(), picture->size() * preview->devicePixelRatioF());
+    const QImage shown = shownPicture(preview);
+    QCOMPARE(shown.size(), picture->pictureRoom());
     QCOMPARE(picture->text(), QString());
-    // The renderer's picture of the output, on the plate of the profile it was converted with.
-    PreviewRequest request;
-    request.file = prints + "ZV_twotone.gcode";
-    request.plate = QSizeF(250, 200);
-    request.size = picture->pixmap(Qt::ReturnByValue).size();
-    QVERIFY(picture->pixmap(Qt::ReturnByValue).toImage().convertToFormat(QImage::Format_RGB32)
-            == renderPreview(request).picture);
+    QVERIFY(shows(preview, requestFor(preview)));
     QVERIFY(!preview->findChild<QProgressBar *>("progress")->isVisible());
-    // The fixture extrudes at three heights.
+    // The fixture extrudes at three heights; the top one is shown first.
     QVERIFY(layers->isEnabled());
     QCOMPARE(layers->maximum(), 3);
     QCOMPARE(layers->value(), 3);
-
-    const qint64 whole = picture->pixmap(Qt::ReturnByValue).cacheKey();
-    layers->setValue(1);
-    QCOMPARE(preview->findChild<QLabel *>("layerText")->text(), QString("Up to layer 1 of 3"));
-    QTRY_VERIFY_WITH_TIMEOUT(picture->pixmap(Qt::ReturnByValue).cacheKey() != whole, 20000);
+    QCOMPARE(preview->findChild<QLabel *>("layerText")->text(), QString("Layer 3 of 3, Z 0.80 mm"));
 
     // A second conversion replaces the output: no preview of it until it is written.
     button("Switch_Btn")->click();
     QVERIFY(!button("preview")->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(button("Select_Btn")->isEnabled(), 20000);
     QVERIFY(button("preview")->isEnabled());
+}
+
+// The slider, "this layer" or "up to this layer", and the travel moves: each the renderer's
+// picture of that choice.
+void TestPreviewWindow::layerChoices()
+{
+    convertTwotone();
+    PreviewWindow *preview = openPreview();
+    QVERIFY(preview);
+    auto *picture = preview->findChild<PreviewCanvas *>("picture");
+    QVERIFY(!shownPicture(preview).isNull());
+    PreviewRequest request = requestFor(preview);
+
+    qint64 old = picture->pixmap().cacheKey();
+    preview->findChild<QSlider *>("layers")->setValue(2);
+    QCOMPARE(preview->findChild<QLabel *>("layerText")->text(), QString("Layer 2 of 3, Z 0.40 mm"));
+    QVERIFY(changedFrom(picture, old));
+    request.layer = 1;
+    QVERIFY(shows(preview, request));
+
+    old = picture->pixmap().cacheKey();
+    preview->findChild<QRadioButton *>("thisLayer")->click();
+    QVERIFY(changedFrom(picture, old));
+    request.layersBelow = false;
+    QVERIFY(shows(preview, request));
+
+    old = picture->pixmap().cacheKey();
+    preview->findChild<QCheckBox *>("travel")->click();
+    QVERIFY(changedFrom(picture, old));
+    request.travel = true;
+    QVERIFY(shows(preview, request));
+    request.travel = false;
+    QVERIFY(!shows(preview, request));
+}
+
+// The wheel zooms at the cursor, a drag pans, a double-click and Fit show the whole print
+// again; each picture drawn anew at its scale.
+void TestPreviewWindow::zoomAndPan()
+{
+    convertTwotone();
+    PreviewWindow *preview = openPreview();
+    QVERIFY(preview);
+    auto *picture = preview->findChild<PreviewCanvas *>("picture");
+    const QImage whole = shownPicture(preview);
+    QVERIFY(!whole.isNull());
+    PreviewRequest request = requestFor(preview);
+    const PreviewLayout framed = renderPreview(request).layout;
+
+    // Two steps of the wheel over a point of the plate: that point stays under the cursor.
+    const QPoint cursor = framed.toPicture(QPointF(100, 80)).toPoint();
+    qint64 old = picture->pixmap().cacheKey();
+    QWheelEvent wheel(cursor, picture->mapToGlobal(cursor), QPoint(), QPoint(0, 240), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(picture, &wheel);
+    QVERIFY(changedFrom(picture, old));
+    const QPointF under = framed.fromPicture(cursor);
+    request.zoom.factor = 1.25 * 1.25;
+    request.zoom.centred = true;
+    request.zoom.centre = under + (framed.centre() - under) / request.zoom.factor;
+    const PreviewResult zoomed = renderPreview(request);
+    QVERIFY(shownPicture(preview) == zoomed.picture);
+    QVERIFY(QLineF(zoomed.layout.fromPicture(cursor), under).length() < 0.01);
+
+    // A drag by 40 pixels to the right shows what was 40 pixels to the left of the cursor there.
+    old = picture->pixmap().cacheKey();
+    QTest::mousePress(picture, Qt::LeftButton, Qt::NoModifier, cursor);
+    QMouseEvent move(QEvent::MouseMove, cursor + QPoint(40, 0), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(picture, &move);
+    QTest::mouseRelease(picture, Qt::LeftButton, Qt::NoModifier, cursor + QPoint(40, 0));
+    QVERIFY(changedFrom(picture, old));
+    request.zoom.centre -= QPointF(40 / zoomed.layout.scale(), 0);
+    const PreviewResult panned = renderPreview(request);
+    QVERIFY(shownPicture(preview) == panned.picture);
+    QVERIFY(QLineF(panned.layout.fromPicture(cursor + QPoint(40, 0)), under).length() < 0.01);
+
+    old = picture->pixmap().cacheKey();
+    QTest::mouseDClick(picture, Qt::LeftButton, Qt::NoModifier, cursor);
+    QVERIFY(changedFrom(picture, old));
+    QVERIFY(shownPicture(preview) == whole);
+
+    QApplication::sendEvent(picture, &wheel);
+    QTRY_VERIFY_WITH_TIMEOUT(shownPicture(preview) == zoomed.picture.copy(), 20000);
+    old = picture->pixmap().cacheKey();
+    preview->findChild<QPushButton *>("fit")->click();
+    QVERIFY(changedFrom(picture, old));
+    QVERIFY(shownPicture(preview) == whole);
+}
+
+// An open Preview shows the output as the window wrote it last.
+void TestPreviewWindow::readAgainAfterReSwitch()
+{
+    convertTwotone();
+    PreviewWindow *preview = openPreview();
+    QVERIFY(preview);
+    auto *picture = preview->findChild<PreviewCanvas *>("picture");
+    QVERIFY(!shownPicture(preview).isNull());
+    const qint64 old = picture->pixmap().cacheKey();
+
+    button("Switch_Btn")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(button("Select_Btn")->isEnabled(), 20000);
+    QVERIFY(changedFrom(picture, old));
+    QVERIFY(shows(preview, requestFor(preview)));
 }
 
 void TestPreviewWindow::damagedOrMissingOutput_data()
@@ -156,8 +289,8 @@ void TestPreviewWindow::damagedOrMissingOutput()
 
     PreviewWindow *preview = openPreview();
     QVERIFY(preview);
-    QTRY_COMPARE_WITH_TIMEOUT(preview->findChild<QLabel *>("picture")->text(), message, 20000);
-    QVERIFY(preview->findChild<QLabel *>("picture")->pixmap(Qt::ReturnByValue).isNull());
+    QTRY_COMPARE_WITH_TIMEOUT(preview->findChild<PreviewCanvas *>("picture")->text(), message, 20000);
+    QVERIFY(preview->findChild<PreviewCanvas *>("picture")->pixmap().isNull());
     QVERIFY(!preview->findChild<QSlider *>("layers")->isEnabled());
 }
 

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QRgb>
+#include <QtGlobal>
+
+// How a move is coloured. Moves are first drawn as codes, one per pixel, then painted in the
+// colours of the layer they belong to: the layer shown in full colour, the layers below it
+// faded. The two nozzles are blue and orange, a pair that stays apart for the common kinds of
+// colour blindness; beyond the plate is a dark red, darker than the orange.
+namespace movecolours {
+
+enum Code : uchar {
+    Empty = 0,
+    Tool0 = 1,
+    Tool1 = 2,
+    StartTool = 3, // the tool a stretch started with, not yet known where it was drawn
+    OffPlate = 4,
+    Travel = 5,
+    CodeCount = 6
+};
+
+inline constexpr QRgb tool[2] = {qRgb(0, 114, 178), qRgb(230, 159, 0)};
+inline constexpr QRgb offPlate = qRgb(200, 0, 0);
+inline constexpr QRgb travel = qRgb(120, 120, 120);
+// The layers below, each colour three quarters of the way to the plate's grey.
+inline constexpr QRgb fadedTool[2] = {qRgb(182, 209, 226), qRgb(239, 221, 182)};
+inline constexpr QRgb fadedOffPlate = qRgb(232, 182, 182);
+
+// The code of an extrusion by `tool` (0, 1 or the start's).
+Code extrusionCode(int tool);
+// The code a stretch's pixel gets once its start's tool is known.
+Code resolved(uchar code, int startTool);
+
+// Colours indexed by code, for the layer shown or for the layers below it.
+struct Palette
+{
+    QRgb colour[CodeCount];
+};
+Palette palette(bool faded);
+
+} // namespace movecolours

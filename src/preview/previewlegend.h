@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+
+class QPainter;
+
+// What the legend tells besides the colours.
+struct LegendFacts
+{
+    QString fileName;
+    double filament[2] = {0, 0}; // net millimetres, T0 and T1
+    QString grams[2];            // the slicer's weights, empty when none
+    // E1 at the temperature where every tool change selects T0, so T1's parts print with T0.
+    bool leftPrintsWithRight = false;
+    QString leftTemperature;
+    int layer = 0; // the layer shown, from 1
+    int layers = 0;
+    double z = 0;             // of the layer shown
+    bool fadedBelow = false;  // the layers below it shown faded
+    bool travel = false;      // its travel moves shown
+    bool hasExtents = false;
+    double minX = 0, minY = 0, maxX = 0, maxY = 0, maxZ = 0;
+    double plateWidth = 0, plateDepth = 0, gridStep = 0;
+};
+
+// The legend's lines, wrapped at blanks to the width they get; the file's name, a single
+// word, may wrap anywhere rather than be cut.
+namespace previewlegend {
+// Height of the legend at `width` pixels, flowed into `columns` side by side; -1 when a word
+// is wider than a column.
+int heightFor(const LegendFacts &facts, int fontPixels, int width, int columns = 1);
+// Draws as many whole lines as `area` holds, in `columns`.
+void draw(QPainter &painter, const QRect &area, const LegendFacts &facts, int fontPixels, int columns = 1);
+} // namespace previewlegend
