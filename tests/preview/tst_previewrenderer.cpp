@@ -269,6 +269,15 @@ void TestPreviewRenderer::stretchesGiveTheSamePicture_data()
         tenths += "G1 X" + QByteArray::number(30 + i % 2 * 20) + " Y20 E" + QByteArray::number(i / 10.0, 'f', 1) + "\n";
     QTest::newRow("filament in tenths, summed in other groups") << repeatedBody(print, 2, tenths);
     QTest::newRow("carriage returns") << QByteArray(repeatedBody(print, 12)).replace("\n", "\r\n");
+    // Layers that rise, each lifted on a line of its own, the tool changed every third one.
+    QByteArray rising;
+    for (int layer = 1; layer <= 300; ++layer) {
+        if (layer % 3 == 0)
+            rising += layer % 2 ? "T1\n" : "T0\n";
+        rising += "G1 Z" + QByteArray::number(layer * 0.2, 'f', 1) + " F9000\nG1 X30 Y" + QByteArray::number(20 + layer % 40)
+                  + " F9000\nG92 E0\nG1 X60 E1.5\nG1 Y50 E3\nG1 X30 E4.5\nG1 E4\n";
+    }
+    QTest::newRow("rising layers") << QByteArray(print).replace("M73 P100", rising + "M73 P100");
 }
 
 void TestPreviewRenderer::stretchesGiveTheSamePicture()
@@ -287,6 +296,14 @@ void TestPreviewRenderer::stretchesGiveTheSamePicture()
         // To the last bit: the legend rounds them.
         QVERIFY(split.index->filament[0] == whole.index->filament[0]);
         QVERIFY(split.index->filament[1] == whole.index->filament[1]);
+        // Each layer starts in the state that one reading finds for it.
+        for (size_t i = 0; i < whole.index->layers.size(); ++i) {
+            const MachineState &found = split.index->layers[i].before;
+            const MachineState &known = whole.index->layers[i].before;
+            QVERIFY2(found.tool == known.tool && found.x == known.x && found.y == known.y && found.z == known.z
+                         && found.e == known.e && found.sameModes(known),
+                     qPrintable(QString("layer %1 of %2 stretches").arg(i).arg(stretches)));
+        }
         // A layer read alone from the state that the stretches found for it.
         PreviewRequest layer = requestFor(file, stretches);
         layer.layer = int(whole.index->layers.size()) / 2;
