@@ -165,6 +165,9 @@ void TestCli::refusedUsage_data()
     QTest::newRow("empty temperature") << QStringList{"--e1-temp", ""} << "--e1-temp: a temperature cannot be empty";
     QTest::newRow("unknown option") << QStringList{"--e2-temp", "200"} << "e2-temp";
     QTest::newRow("profile outside the folder") << QStringList{"--profile", "../x"} << "--profile \"../x\"";
+    QTest::newRow("lock wait above a day") << QStringList{"--lock-wait", "86401"} << "--lock-wait \"86401\" is refused";
+    QTest::newRow("lock wait with a fraction") << QStringList{"--lock-wait", "1.5"} << "--lock-wait \"1.5\" is refused";
+    QTest::newRow("empty lock wait") << QStringList{"--lock-wait", ""} << "--lock-wait \"\" is refused";
     QTest::newRow("no file") << QStringList{"--quiet"} << "No file given.";
 }
 
