@@ -39,6 +39,7 @@ bool WorkLock::take(ConversionProgress &progress, std::chrono::milliseconds unju
 {
     bool saidWaiting = false;
     bool saidUnjudged = false;
+    int unknownLooks = 0;
     QDeadlineTimer giveUp;
     forever {
         // QLockFile takes over a lock itself when its process has ended, or runs another program.
@@ -51,8 +52,12 @@ bool WorkLock::take(ConversionProgress &progress, std::chrono::milliseconds unju
             if (!saidWaiting)
                 progress.report(ProgressCode::WaitingForWorkFile);
             saidWaiting = true;
+            unknownLooks = 0;
             break;
         case Holder::Unknown:
+            // A lock that its holder is writing or removing right now looks so for a moment.
+            if (++unknownLooks < 2)
+                break;
             if (!saidUnjudged) {
                 progress.report(ProgressCode::LockUnjudged);
                 giveUp.setRemainingTime(unjudgedWait);
