@@ -1,6 +1,7 @@
 #include "conversionsandbox.h"
 #include "core/blocklinereader.h"
 #include "core/gcodewriter.h"
+#include "core/onepassoutput.h"
 #include "core/secondpass.h"
 #include "referencepass.h"
 
@@ -18,6 +19,10 @@ class TestOnePass : public QObject
 private slots:
     void sameAsTwoPasses_data();
     void sameAsTwoPasses();
+    void frontFillsItsRoom_data();
+    void frontFillsItsRoom();
+    void placeholderSplitAcrossWrites_data();
+    void placeholderSplitAcrossWrites();
 };
 
 namespace {
@@ -48,7 +53,89 @@ QByteArray twoPasses(const ConversionInputs &job, quint8 accelstate, const QByte
     return output;
 }
 
+const QByteArray front = "; head\nM2006\nM2007\n; start\n";
+const QByteArray filledFront =
+    "; head\nM2006 X1.000 Y2.000; for Zorpekn\nM2007 X3.000 Y4.000 Z5.000; for Zorpek\n; start\n";
+
+ModelExtent smallExtent()
+{
+    ModelExtent extent;
+    extent.x = {1, 3};
+    extent.y = {2, 4};
+    extent.z = {0, 5};
+    return extent;
+}
+
+// The output of one pass over `pieces`, each handed to it in one write, behind room for the
+// front that is `misjudged` bytes longer than the filled front.
+QByteArray writtenInOnePass(const QString &path, const QList<QByteArray> &pieces, qint64 misjudged)
+{
+    OnePassOutput output(path);
+    if (!output.create())
+        return "<not created>";
+    output.sizeFrontWith([misjudged] { return filledFront.size() + misjudged; });
+    for (const QByteArray &piece : pieces) {
+        if (output.write(piece) != piece.size())
+            return "<not written>";
+    }
+    if (!output.finish(std::string_view(front.constData(), size_t(front.size())), smallExtent()))
+        return "<not finished>";
+    return testenv::readFile(path);
+}
+
 } // namespace
+
+void TestOnePass::frontFillsItsRoom_data()
+{
+    QTest::addColumn<qint64>("misjudged");
+
+    QTest::newRow("room as long as the front") << qint64(0);
+    QTest::newRow("room a byte too long") << qint64(1);
+    QTest::newRow("room much too long") << qint64(40);
+    QTest::newRow("room a byte too short") << qint64(-1);
+    QTest::newRow("room much too short") << qint64(-40);
+}
+
+// Whatever room was left, the front ends where the body begins: no gap, nothing overwritten.
+void TestOnePass::frontFillsItsRoom()
+{
+    QFETCH(qint64, misjudged);
+    ConversionSandbox box;
+
+    const QByteArray output = writtenInOnePass(box.outputPath(), {"G1 X1 Y2\n", "G1 X3 Y4\n"}, misjudged);
+
+    QCOMPARE(output, filledFront + "G1 X1 Y2\nG1 X3 Y4\n");
+}
+
+void TestOnePass::placeholderSplitAcrossWrites_data()
+{
+    QTest::addColumn<QList<QByteArray>>("pieces");
+    QTest::addColumn<QByteArray>("body");
+
+    const QByteArray minimum = "M2006 X1.000 Y2.000; for Zorpekn\n";
+    const QByteArray maximum = "M2007 X3.000 Y4.000 Z5.000; for Zorpek\n";
+    for (int cut = 1; cut < 5; ++cut) {
+        QTest::addRow("M2007 cut after %d", cut)
+            << QList<QByteArray>{"G1 X1\n" + QByteArray("M2007").left(cut), QByteArray("M2007").mid(cut) + "\nG1 X2\n"}
+            << "G1 X1\n" + maximum + "G1 X2\n";
+    }
+    QTest::newRow("M2006 cut after its stem")
+        << QList<QByteArray>{"G1 X1\nM200", "6\n"} << "G1 X1\n" + minimum;
+    QTest::newRow("a piece that is all of the placeholder")
+        << QList<QByteArray>{"G1 X1\n", "M2007", "\n"} << "G1 X1\n" + maximum;
+    QTest::newRow("the stem's start ends a piece, no placeholder follows")
+        << QList<QByteArray>{"G1 X1\nM2", "00 S1\n"} << QByteArray("G1 X1\nM200 S1\n");
+}
+
+// A body line that turns out to be a placeholder only with the next write is filled all the same.
+void TestOnePass::placeholderSplitAcrossWrites()
+{
+    QFETCH(QList<QByteArray>, pieces);
+    QFETCH(QByteArray, body);
+    ConversionSandbox box;
+
+    QCOMPARE(writtenInOnePass(box.outputPath(), pieces, 0), filledFront + body);
+}
 
 void TestOnePass::sameAsTwoPasses_data()
 {
