@@ -8,6 +8,7 @@
 #include "core/configfolder.h"
 #include "core/converter.h"
 #include "core/mythread.h"
+#include "core/outputguard.h"
 #include "core/progresscodes.h"
 #include "frontend/frontendtexts.h"
 #include "frontend/heatercheck.h"
@@ -198,10 +199,19 @@ bool Batch::writePicture(const QString &picture)
         report.notices({previewMessage(result.error, QFileInfo(request.file).fileName())});
         return false;
     }
-    // Committed only when complete, so a failed write leaves an earlier picture as it was.
+    // Committed only when complete, so a failed write leaves an earlier picture as it was. A
+    // link at the name is refused, also one put there while the picture was written.
+    QString refusal = outputRefusal(picture);
     QSaveFile file(picture);
     QImageWriter writer(&file, "PNG");
-    if (!file.open(QIODevice::WriteOnly) || !writer.write(result.picture) || !file.commit()) {
+    const bool written = refusal.isEmpty() && file.open(QIODevice::WriteOnly) && writer.write(result.picture);
+    if (written)
+        refusal = outputRefusal(picture);
+    if (!refusal.isEmpty()) {
+        report.notices({previewtexts::pictureRefused.arg(picture, refusal)});
+        return false;
+    }
+    if (!written || !file.commit()) {
         report.notices({previewtexts::pictureFailed.arg(picture)});
         return false;
     }

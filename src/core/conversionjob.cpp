@@ -12,6 +12,7 @@
 #include "core/progressstep.h"
 #include "core/onepassoutput.h"
 #include "core/outputpath.h"
+#include "core/partialsave.h"
 #include "core/samefile.h"
 #include "core/secondpass.h"
 #include "core/worklock.h"
@@ -67,7 +68,10 @@ void ConversionJob::run(quint8 &accelstate)
         return;
     const QString outputPath = outputPathFor(inputs.inputfile);
     progress.writingTo(outputPath);
-    OnePassOutput output(outputPath);
+    // Only while no other conversion can be writing them.
+    if (workLock.isHeld())
+        removeLeftoversOf(outputPath);
+    OnePassOutput output(outputPath, inputs.inputfile);
     if (!output.create()) {
         progress.cannotWrite(outputPath, output.errorString());
         return;

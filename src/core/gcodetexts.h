@@ -2,7 +2,8 @@
 
 #include <string_view>
 
-// Every fixed text the conversion recognises in a source or writes for the printer.
+// Every fixed text the conversion recognises in a source, writes for the printer or gives as
+// its reason for not writing.
 namespace gcodetext {
 
 // Files of a job.
@@ -11,6 +12,15 @@ namespace gcodetext {
 constexpr char workFileName[] = "TEMP_GCODE";
 constexpr char workLockSuffix[] = ".lock";
 constexpr char outputPrefix[] = "ZV_";
+// The ending of the name an output is saved under before it takes the output's name, where it
+// cannot be saved under that name directly.
+constexpr char partialSuffix[] = ".zv-partial";
+
+// Why an output or a picture is not written, after its name as the system's reasons are.
+constexpr char isLinkReason[] = "it is a symbolic link, and I don't write through links (the file it "
+                                "leads to would be replaced). Remove the link and try again.";
+constexpr char isSourceReason[] = "it is the file to convert under another name (a hard link), and I "
+                                  "don't replace the file I read. Remove this name and try again.";
 
 // Source lines, recognised by how they begin.
 constexpr std::string_view endOfPrime = "; End of prime";

@@ -64,8 +64,14 @@ void GcodeWriter::writeLarge(std::string_view bytes)
 
 void GcodeWriter::writeToDevice(const char *data, qint64 size)
 {
-    if (hasFailed)
-        return;
-    if (device.write(data, size) != size)
-        hasFailed = true;
+    // A short write leaves no error behind; writing on has the system give its reason.
+    while (!hasFailed && size > 0) {
+        const qint64 written = device.write(data, size);
+        if (written <= 0) {
+            hasFailed = true;
+            return;
+        }
+        data += written;
+        size -= written;
+    }
 }

@@ -2,13 +2,18 @@
 
 #include "core/blocklinereader.h"
 #include "core/gcodewriter.h"
+#include "core/outputguard.h"
 #include "core/pagecache.h"
+#include "core/partialsave.h"
 #include "core/secondpass.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -31,8 +36,9 @@ bool writeAll(QFileDevice &file, const char *data, qint64 size)
 
 } // namespace
 
-OnePassOutput::OnePassOutput(const QString &path)
-    : file(path)
+OnePassOutput::OnePassOutput(const QString &path, const QString &source)
+    : outputPath(path)
+    , sourcePath(source)
 {
 }
 
@@ -44,15 +50,74 @@ OnePassOutput::~OnePassOutput()
 
 bool OnePassOutput::create()
 {
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return failedWith(file);
-    forgetOld = std::thread(pagecache::forget, file.fileName());
+    if (!mayReplaceOutput() || !openSaveFile(file))
+        return false;
+    forgetOld = std::thread(pagecache::forget, outputPath);
     return QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+}
+
+// Under the output's own name where the save file's temporary has no name, so a killed
+// conversion leaves nothing; else under the partial name.
+bool OnePassOutput::openSaveFile(QSaveFile &save)
+{
+    constexpr QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered;
+    if (partialPath.isEmpty() && temporaryNameFits(outputPath)) {
+        save.setFileName(outputPath);
+        if (!save.open(mode))
+            return failedWith(save);
+        struct stat status;
+        if (::fstat(save.handle(), &status) == 0 && status.st_nlink == 0)
+            return true;
+        save.cancelWriting();
+        save.commit(); // closes it and removes its temporary
+    }
+    partialPath = partialPathFor(outputPath);
+    const QString refusal = outputRefusal(partialPath);
+    if (!refusal.isEmpty())
+        return failedWith(refusal);
+    save.setFileName(partialPath);
+    if (!save.open(mode))
+        return failedWith(save);
+    // As saving under the output's own name would.
+    if (QFileInfo::exists(outputPath))
+        save.setPermissions(QFile::permissions(outputPath));
+    return true;
+}
+
+// The output's name is checked again right before it is replaced: a link put there while the
+// conversion ran is refused too.
+bool OnePassOutput::commitSaveFile(QSaveFile &save)
+{
+    if (!mayReplaceOutput()) {
+        save.cancelWriting();
+        return false;
+    }
+    if (!save.commit())
+        return failedWith(save);
+    if (partialPath.isEmpty())
+        return true;
+    const QByteArray from = QFile::encodeName(partialPath);
+    if (::rename(from.constData(), QFile::encodeName(outputPath).constData()) == 0)
+        return true;
+    const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+    ::unlink(from.constData());
+    return failedWith(reason);
+}
+
+bool OnePassOutput::mayReplaceOutput()
+{
+    const QString refusal = outputRefusal(outputPath, sourcePath);
+    return refusal.isEmpty() || failedWith(refusal);
 }
 
 bool OnePassOutput::failedWith(const QIODevice &device)
 {
-    setErrorString(device.errorString());
+    return failedWith(device.errorString());
+}
+
+bool OnePassOutput::failedWith(const QString &reason)
+{
+    setErrorString(reason);
     return false;
 }
 
@@ -105,9 +170,9 @@ bool OnePassOutput::finish(std::string_view front, const ModelExtent &extent)
     // The copy would end the last line.
     if (lastByte != '\n' && !writeAll(file, "\n", 1))
         return failedWith(file);
-    if (!file.seek(0) || !writeAll(file, filled.constData(), filled.size()) || !file.commit())
+    if (!file.seek(0) || !writeAll(file, filled.constData(), filled.size()))
         return failedWith(file);
-    return true;
+    return commitSaveFile(file);
 }
 
 bool OnePassOutput::copyBehindFront(std::string_view front, const ModelExtent &extent)
@@ -115,19 +180,17 @@ bool OnePassOutput::copyBehindFront(std::string_view front, const ModelExtent &e
     // The body is read back through a handle of its own on the same temporary file.
     QFile body;
     const int handle = ::dup(file.handle());
-    if (handle < 0) {
-        setErrorString(QString::fromLocal8Bit(std::strerror(errno)));
-        return false;
-    }
+    if (handle < 0)
+        return failedWith(QString::fromLocal8Bit(std::strerror(errno)));
     if (!body.open(handle, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         ::close(handle);
         return failedWith(body);
     }
-    QSaveFile again(file.fileName());
+    QSaveFile again;
     if (!body.seek(frontRoom))
         return failedWith(body);
-    if (!again.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return failedWith(again);
+    if (!openSaveFile(again))
+        return false;
     bool readFailed;
     bool copied;
     {
@@ -141,5 +204,5 @@ bool OnePassOutput::copyBehindFront(std::string_view front, const ModelExtent &e
     file.cancelWriting();
     if (!copied)
         return failedWith(readFailed ? static_cast<const QIODevice &>(body) : again);
-    return again.commit() || failedWith(again);
+    return commitSaveFile(again);
 }

@@ -16,14 +16,16 @@ struct ModelExtent;
 // from what the extent looks like then. When the filled front does not fit it, or the body
 // holds a line that filling the placeholders would change, the body is copied once more behind
 // the front, line by line, into a second temporary file: the two-pass way. Either way the
-// earlier output is replaced only by a complete new one.
+// earlier output is replaced only by a complete new one, and never through a link or when it is
+// the source under another name.
 class OnePassOutput : public QIODevice
 {
 public:
-    explicit OnePassOutput(const QString &path);
+    // `source`: the file the output is converted from.
+    OnePassOutput(const QString &path, const QString &source);
     ~OnePassOutput() override;
 
-    // False when the output cannot be created.
+    // False when the output cannot be created; errorString() gives the reason.
     bool create();
     // The length the filled front will have, as well as it can be told: asked once, right
     // before the first body bytes are written.
@@ -42,9 +44,17 @@ protected:
 
 private:
     bool copyBehindFront(std::string_view front, const ModelExtent &extent);
+    bool openSaveFile(QSaveFile &save);
+    bool commitSaveFile(QSaveFile &save);
+    // False with the reason when the output's name may not be written now.
+    bool mayReplaceOutput();
     // Takes over the device's error string, which errorString() then tells; always false.
     bool failedWith(const QIODevice &device);
+    bool failedWith(const QString &reason);
 
+    const QString outputPath;
+    const QString sourcePath;
+    QString partialPath; // what the output is saved under first, empty for its own name
     QSaveFile file;
     std::thread forgetOld; // drops the cached pages of the output being replaced
     std::function<qint64()> frontGuess;

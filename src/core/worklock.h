@@ -24,6 +24,8 @@ public:
     // False when the bound for a lock that cannot be judged has passed. A lock that cannot be
     // made at all (no folder to make it in) keeps no job waiting.
     bool take(ConversionProgress &progress, std::chrono::milliseconds unjudgedWait);
+    // Whether this job holds it, so no other conversion runs meanwhile.
+    bool isHeld() const { return lock.isLocked(); }
 
 private:
     enum class Holder { Gone, Live, Unknown };

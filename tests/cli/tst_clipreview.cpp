@@ -23,6 +23,8 @@ private slots:
     void refusedPictureNames_data();
     void refusedPictureNames();
     void pictureCannotBeWritten();
+    void pictureNameIsALink_data();
+    void pictureNameIsALink();
 
 private:
     std::unique_ptr<QTemporaryDir> home;
@@ -200,6 +202,38 @@ void TestCliPreview::pictureCannotBeWritten()
     QCOMPARE(run.exitCode, 1);
     QVERIFY(QFile::exists(prints + "ZV_twotone.gcode"));
     QVERIFY2(run.errors.endsWith("I can't write the picture " + picture + ".\n"), qPrintable(run.errors));
+}
+
+void TestCliPreview::pictureNameIsALink_data()
+{
+    QTest::addColumn<bool>("leadsToAFile");
+
+    QTest::newRow("a link to a file of the user") << true;
+    QTest::newRow("a link to nothing yet") << false;
+}
+
+// The picture is refused and nothing is written through the link; the conversion stands.
+void TestCliPreview::pictureNameIsALink()
+{
+    QFETCH(bool, leadsToAFile);
+    const QString picture = home->path() + "/shot.png";
+    const QString target = home->path() + "/notes.txt";
+    if (leadsToAFile)
+        QVERIFY(testenv::writeFile(target, "the user's notes\n"));
+    QVERIFY(QFile::link(target, picture));
+
+    const CliRun run = runCli({"--preview", picture, prints + "twotone.gcode"});
+
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.errors.endsWith("I can't write the picture " + picture
+                                 + ": it is a symbolic link, and I don't write through links (the file it leads to "
+                                   "would be replaced). Remove the link and try again.\n"),
+             qPrintable(run.errors));
+    QVERIFY(QFile::exists(prints + "ZV_twotone.gcode"));
+    QCOMPARE(QFileInfo(picture).symLinkTarget(), target);
+    QCOMPARE(testenv::readFile(target), leadsToAFile ? QByteArray("the user's notes\n") : QByteArray());
+    QCOMPARE(QFileInfo::exists(target), leadsToAFile);
+    QCOMPARE(QDir(home->path()).entryList(QDir::Files | QDir::System | QDir::Hidden).size(), leadsToAFile ? 2 : 1);
 }
 
 ZV_TEST_MAIN(TestCliPreview)

@@ -3,6 +3,8 @@
 
 #include <QFileInfo>
 
+#include <unistd.h>
+
 // A whole job on the worker: the codes it sends, in order, and what it leaves on disk.
 class TestConversionJob : public QObject
 {
@@ -16,6 +18,10 @@ private slots:
     void sourceEndedEarly();
     void outputNames_data();
     void outputNames();
+    void longNamesConvertAgain_data();
+    void longNamesConvertAgain();
+    void leftoversBesideTheOutput_data();
+    void leftoversBesideTheOutput();
 };
 
 namespace {
@@ -35,6 +41,7 @@ enum Situation {
     WorkFileIsFolder,
     OutputIsFolder,
     OutputReplacedByFolderBeforeEnd,
+    OutputReplacedByLinkBeforeEnd,
 };
 
 const QByteArray earlierOutput("earlier output\n");
@@ -81,6 +88,9 @@ void TestConversionJob::emissionOrder_data()
     QTest::newRow("output cannot be created") << int(OutputIsFolder) << "3" << QByteArray() << false;
     QTest::newRow("output replaced by a folder before the end")
         << int(OutputReplacedByFolderBeforeEnd) << "0 1 7 6 0 3" << QByteArray() << false;
+    // Read through the link: the file it leads to is not replaced.
+    QTest::newRow("output replaced by a link before the end")
+        << int(OutputReplacedByLinkBeforeEnd) << "0 1 7 6 0 3" << earlierOutput << false;
 }
 
 void TestConversionJob::emissionOrder()
@@ -141,6 +151,13 @@ void TestConversionJob::emissionOrder()
                 && testenv::writeFile(box.outputPath() + QStringLiteral("/kept"), "kept\n");
         });
         break;
+    case OutputReplacedByLinkBeforeEnd:
+        betweenPasses(hook, [&box] {
+            const QString kept = box.home.path() + QStringLiteral("/kept");
+            testenv::writeFile(kept, earlierOutput) && QFile::remove(box.outputPath())
+                && QFile::link(kept, box.outputPath());
+        });
+        break;
     default:
         break;
     }
@@ -150,6 +167,8 @@ void TestConversionJob::emissionOrder()
     QCOMPARE(ConversionSandbox::withTimeMasked(testenv::readFile(box.outputPath())), output);
     if (situation == OutputIsFolder || situation == OutputReplacedByFolderBeforeEnd)
         QVERIFY(QFileInfo(box.outputPath()).isDir());
+    if (situation == OutputReplacedByLinkBeforeEnd)
+        QVERIFY(QFileInfo(box.outputPath()).isSymLink());
     if (workFileKept)
         QCOMPARE(testenv::readFile(box.workFile()), earlierWork);
     if (codes == QLatin1String("4"))
@@ -253,6 +272,87 @@ void TestConversionJob::outputNames()
     QCOMPARE(codes, QStringLiteral("0 7 6 0 7 2"));
     QCOMPARE(converter.outputfile, output);
     QVERIFY(testenv::readFile(box.home.path() + '/' + output).startsWith("; Created by"));
+}
+
+void TestConversionJob::longNamesConvertAgain_data()
+{
+    QTest::addColumn<int>("length"); // of the source's name, in bytes
+    QTest::addColumn<QString>("letter"); // what it is made of, before ".gcode"
+
+    QTest::newRow("246 bytes") << 246 << "v";
+    QTest::newRow("252 bytes") << 252 << "v";
+    QTest::newRow("250 bytes of two-byte characters") << 250 << QString(QChar(0x00E9));
+}
+
+// The output's name and the save file's temporary beside it exceed a file name's 255 bytes from
+// here on: the second conversion, over the first's output, must go through as the first did.
+void TestConversionJob::longNamesConvertAgain()
+{
+    QFETCH(int, length);
+    QFETCH(QString, letter);
+
+    ConversionSandbox box;
+    const QString name = letter.repeated((length - 6) / QFile::encodeName(letter).size()) + QStringLiteral(".gcode");
+    QCOMPARE(QFile::encodeName(name).size(), length);
+    box.useSource(testenv::readFile(testenv::fixturePath("core/shortjob.gcode")), name);
+    converter.skiplines = 1;
+
+    QCOMPARE(box.convertHere(), QStringLiteral("0 1 7 6 0 7 2"));
+    const QByteArray first = ConversionSandbox::withTimeMasked(testenv::readFile(box.outputPath(name)));
+    QVERIFY(first.startsWith("; Created by"));
+    QCOMPARE(box.convertHere(), QStringLiteral("0 1 7 6 0 7 2"));
+    QCOMPARE(ConversionSandbox::withTimeMasked(testenv::readFile(box.outputPath(name))), first);
+    QStringList folder = QDir(box.home.path() + QStringLiteral("/prints")).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    folder.sort();
+    QStringList expected{name, QStringLiteral("ZV_") + name};
+    expected.sort();
+    QCOMPARE(folder, expected);
+}
+
+void TestConversionJob::leftoversBesideTheOutput_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("removed");
+
+    // The save file ends its temporaries' names in six random letters.
+    QTest::newRow("a partial file of an earlier conversion") << "ZV_job.gcode.zv-partial" << "file" << true;
+    QTest::newRow("a save file's temporary of it") << "ZV_job.gcode.zv-partial.AbCdEf" << "file" << true;
+    QTest::newRow("a temporary of another program") << "ZV_job.gcode.AbCdEf" << "file" << false;
+    QTest::newRow("digits in the ending") << "ZV_job.gcode.zv-partial.AbCd12" << "file" << false;
+    QTest::newRow("a longer ending") << "ZV_job.gcode.zv-partial.AbCdEfG" << "file" << false;
+    QTest::newRow("another source's partial file") << "ZV_job2.gcode.zv-partial" << "file" << false;
+    QTest::newRow("a link named like a temporary") << "ZV_job.gcode.zv-partial.AbCdEf" << "link" << false;
+    QTest::newRow("a folder named like a temporary") << "ZV_job.gcode.zv-partial.AbCdEf" << "folder" << false;
+    QTest::newRow("another user's temporary") << "ZV_job.gcode.zv-partial.AbCdEf" << "foreign" << false;
+}
+
+// What a killed conversion left beside the output goes with the next conversion of its source;
+// nothing else does.
+void TestConversionJob::leftoversBesideTheOutput()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(bool, removed);
+
+    ConversionSandbox box;
+    box.useSource(testenv::readFile(testenv::fixturePath("core/shortjob.gcode")));
+    converter.skiplines = 1;
+    const QString path = box.home.path() + QStringLiteral("/prints/") + name;
+    const QString kept = box.home.path() + QStringLiteral("/kept");
+    QVERIFY(testenv::writeFile(kept, earlierOutput));
+    if (kind == QLatin1String("link"))
+        QVERIFY(QFile::link(kept, path));
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(path));
+    else
+        QVERIFY(testenv::writeFile(path, earlierOutput));
+    if (kind == QLatin1String("foreign") && ::chown(QFile::encodeName(path).constData(), ::geteuid() + 1, gid_t(-1)) != 0)
+        QSKIP("this user cannot give a file to another");
+
+    QCOMPARE(box.convertHere(), QStringLiteral("0 1 7 6 0 7 2"));
+    QCOMPARE(QFileInfo(path).exists() || QFileInfo(path).isSymLink(), !removed);
+    QCOMPARE(testenv::readFile(kept), earlierOutput);
 }
 
 ZV_TEST_MAIN(TestConversionJob)

@@ -70,7 +70,7 @@ ModelExtent smallExtent()
 // front that is `misjudged` bytes longer than the filled front.
 QByteArray writtenInOnePass(const QString &path, const QList<QByteArray> &pieces, qint64 misjudged)
 {
-    OnePassOutput output(path);
+    OnePassOutput output(path, path + QStringLiteral(".source"));
     if (!output.create())
         return "<not created>";
     output.sizeFrontWith([misjudged] { return filledFront.size() + misjudged; });

@@ -17,3 +17,13 @@ foreach(test_source ${ZELVATRIN_RELIABILITY_TESTS})
                                                     ZV_LOCKHOLDER="$<TARGET_FILE:zelvatrin-lockholder>")
     add_dependencies(${test_name} zelvatrin-cli zelvatrin-windowdriver zelvatrin-lockholder)
 endforeach()
+
+# What the system cannot be made to do on demand (no unnamed temporary files, a kill at a given
+# step), preloaded into the programs under test; built without sanitizers, which a preloaded
+# library must not need.
+add_library(zelvatrin-saveshim MODULE ${CMAKE_CURRENT_LIST_DIR}/saveshim.cpp)
+target_link_libraries(zelvatrin-saveshim PRIVATE ${CMAKE_DL_LIBS})
+target_compile_options(zelvatrin-saveshim PRIVATE -fno-sanitize=all)
+target_link_options(zelvatrin-saveshim PRIVATE -fno-sanitize=all)
+target_compile_definitions(tst_filefaults PRIVATE ZV_SAVESHIM="$<TARGET_FILE:zelvatrin-saveshim>")
+add_dependencies(tst_filefaults zelvatrin-saveshim)

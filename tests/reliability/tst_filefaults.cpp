@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace reliability;
 
@@ -24,6 +25,10 @@ private slots:
 
     void outputDiskFull_data();
     void outputDiskFull();
+    void outputNameIsALink_data();
+    void outputNameIsALink();
+    void killedWhereTemporariesHaveNames_data();
+    void killedWhereTemporariesHaveNames();
     void sourceFolderRefusesNewFiles();
     void configFolderGone();
     void sourceGoneOrReplaced_data();
@@ -120,14 +125,24 @@ void TestFileFaults::verifyNothingLost()
 void TestFileFaults::outputDiskFull_data()
 {
     QTest::addColumn<qint64>("missing");
+    QTest::addColumn<bool>("placeholdersInBody");
 
-    QTest::newRow("no room at all") << qint64(-1);
-    QTest::newRow("room for all but the last byte") << qint64(1);
+    QTest::newRow("no room at all") << qint64(-1) << false;
+    QTest::newRow("room for all but the last byte") << qint64(1) << false;
+    // The filled lines make the output larger than the body first written behind the front.
+    QTest::newRow("the body copied behind the front, all but its last byte") << qint64(1) << true;
 }
 
 void TestFileFaults::outputDiskFull()
 {
     QFETCH(qint64, missing);
+    QFETCH(bool, placeholdersInBody);
+    if (placeholdersInBody) {
+        const int body = sourceBytes.indexOf("; Chunk 2");
+        QVERIFY(body > 0);
+        sourceBytes.insert(body, QByteArray("M2006\n").repeated(100));
+        QVERIFY(testenv::writeFile(source, sourceBytes));
+    }
 
     // A first run in another folder tells the output's size.
     const QString trial = home->dir.path() + "/trial/";
@@ -145,6 +160,94 @@ void TestFileFaults::outputDiskFull()
                               + QFile::encodeName(source) + ": not converted"),
              run.err);
     verifyNothingLost();
+}
+
+void TestFileFaults::outputNameIsALink_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("reason");
+
+    const QString isLink = "it is a symbolic link, and I don't write through links (the file it leads to would be "
+                           "replaced). Remove the link and try again.";
+    QTest::newRow("a symbolic link to the source") << "source" << isLink;
+    QTest::newRow("a symbolic link to another file") << "other" << isLink;
+    QTest::newRow("a symbolic link to nothing yet") << "nothing" << isLink;
+    QTest::newRow("a hard link to the source")
+        << "hard" << "it is the file to convert under another name (a hard link), and I don't replace the file I "
+                     "read. Remove this name and try again.";
+}
+
+// Refused in the window and on the command line, and nothing is written anywhere: neither the
+// file the link leads to, nor the link, nor anything beside them.
+void TestFileFaults::outputNameIsALink()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, reason);
+
+    const QString other = home->dir.path() + "/other.txt";
+    QVERIFY(testenv::writeFile(other, earlierBytes));
+    QVERIFY(QFile::remove(earlierOutput));
+    if (link == "hard")
+        QCOMPARE(::link(QFile::encodeName(source).constData(), QFile::encodeName(earlierOutput).constData()), 0);
+    else
+        QVERIFY(QFile::link(link == "source" ? source : link == "other" ? other : home->dir.path() + "/nothing", earlierOutput));
+    const QString target = QFileInfo(earlierOutput).symLinkTarget();
+    const QStringList folder = QDir(home->prints).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList homeFolder = QDir(home->dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+
+    startWindow();
+    switchAndWaitForNotice(cannotCreate + "\n" + earlierOutput + ": " + reason);
+    const Run run = runCli({source});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.endsWith(cannotCreate.toUtf8() + "\n" + QFile::encodeName(earlierOutput) + ": " + reason.toUtf8() + "\n"
+                              + QFile::encodeName(source) + ": not converted\n"),
+             run.err);
+
+    QCOMPARE(testenv::readFile(source), sourceBytes);
+    QCOMPARE(testenv::readFile(other), earlierBytes);
+    QCOMPARE(QFileInfo(earlierOutput).symLinkTarget(), target);
+    QCOMPARE(QDir(home->prints).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), folder);
+    QCOMPARE(QDir(home->dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), homeFolder);
+}
+
+void TestFileFaults::killedWhereTemporariesHaveNames_data()
+{
+    QTest::addColumn<int>("renamesBefore");
+
+    QTest::newRow("killed as the save file is committed") << 0;
+    QTest::newRow("killed as the complete file takes the output's name") << 1;
+}
+
+// Without unnamed temporary files a killed conversion leaves one of its own beside the output;
+// the next conversion of the source removes it, and the earlier output stands until then.
+void TestFileFaults::killedWhereTemporariesHaveNames()
+{
+    QFETCH(int, renamesBefore);
+
+    QProcessEnvironment noUnnamedFiles = QProcessEnvironment::systemEnvironment();
+    noUnnamedFiles.insert("LD_PRELOAD", ZV_SAVESHIM);
+    noUnnamedFiles.insert("ZV_NO_TMPFILE", "1");
+    // A sanitizer's runtime would insist on coming first.
+    noUnnamedFiles.insert("ASAN_OPTIONS", noUnnamedFiles.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+    QProcessEnvironment killed = noUnnamedFiles;
+    killed.insert("ZV_KILL_RENAMING_INTO", home->prints);
+    killed.insert("ZV_KILL_SKIP", QString::number(renamesBefore));
+
+    QProcess first;
+    first.setProcessEnvironment(killed);
+    first.start(ZV_CLI, {source});
+    QCOMPARE(finish(first).exitCode, -1);
+    QCOMPARE(testenv::readFile(earlierOutput), earlierBytes);
+    const QStringList left = QDir(home->prints).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    QVERIFY2(left.size() == 3, qPrintable(left.join(' ')));
+
+    QProcess next;
+    next.setProcessEnvironment(noUnnamedFiles);
+    next.start(ZV_CLI, {source});
+    QCOMPARE(finish(next).exitCode, 0);
+    QVERIFY(testenv::readFile(earlierOutput).startsWith("; Created by Zelvatrin"));
+    QCOMPARE(QDir(home->prints).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             QStringList({"twotone.gcode", "ZV_twotone.gcode"}));
 }
 
 void TestFileFaults::sourceFolderRefusesNewFiles()

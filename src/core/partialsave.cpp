@@ -1,0 +1,72 @@
+#include "core/partialsave.h"
+
+#include "core/gcodetexts.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <climits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The save file's temporary: the name, a point and six random letters.
+constexpr int temporaryEnding = 7;
+
+int encodedLength(const QString &name)
+{
+    return QFile::encodeName(name).size();
+}
+
+bool isTemporaryOf(const QString &entry, const QString &name)
+{
+    if (entry.size() != name.size() + temporaryEnding || !entry.startsWith(name + QLatin1Char('.')))
+        return false;
+    const QString ending = entry.right(temporaryEnding - 1);
+    return std::all_of(ending.begin(), ending.end(), [](QChar c) {
+        return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+    });
+}
+
+bool isOwnRegularFile(const QString &path)
+{
+    struct stat status;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode)
+           && status.st_uid == ::geteuid();
+}
+
+} // namespace
+
+bool temporaryNameFits(const QString &path)
+{
+    return encodedLength(QFileInfo(path).fileName()) + temporaryEnding <= NAME_MAX;
+}
+
+QString partialPathFor(const QString &output)
+{
+    const QFileInfo file(output);
+    const QString suffix = QLatin1String(gcodetext::partialSuffix);
+    QString name = file.fileName() + suffix;
+    if (encodedLength(name) + temporaryEnding > NAME_MAX) {
+        const QByteArray digest = QCryptographicHash::hash(QFile::encodeName(file.fileName()), QCryptographicHash::Sha1);
+        name = QLatin1String(gcodetext::outputPrefix) + QString::fromLatin1(digest.toHex().left(16)) + suffix;
+    }
+    return output.left(output.size() - file.fileName().size()) + name;
+}
+
+void removeLeftoversOf(const QString &output)
+{
+    const QFileInfo partial(partialPathFor(output));
+    const QString name = partial.fileName();
+    const QDir folder = partial.absoluteDir();
+    const QStringList entries = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        const QString path = folder.filePath(entry);
+        if ((entry == name || isTemporaryOf(entry, name)) && isOwnRegularFile(path))
+            QFile::remove(path);
+    }
+}

@@ -1,0 +1,107 @@
+// Loaded with LD_PRELOAD into a program under test, for what a test cannot make the system do:
+// - ZV_NO_TMPFILE set: opening an unnamed temporary file (O_TMPFILE) fails, as on FAT and
+//   exFAT cards and many network shares;
+// - ZV_KILL_RENAMING_INTO=<folder>: the program is killed at its first rename of a file into
+//   that folder, as kill -9 or a power cut at that moment would; ZV_KILL_SKIP=<n> lets the
+//   first n such renames through.
+#include <cerrno>
+#include <csignal>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+bool refused(int flags)
+{
+    return (flags & O_TMPFILE) == O_TMPFILE && std::getenv("ZV_NO_TMPFILE");
+}
+
+mode_t modeOf(int flags, va_list arguments)
+{
+    return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? mode_t(va_arg(arguments, int)) : 0;
+}
+
+template <class Function>
+Function real(const char *name)
+{
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+void killWhenRenamingInto(const char *to)
+{
+    const char *folder = std::getenv("ZV_KILL_RENAMING_INTO");
+    if (!folder || std::strncmp(to, folder, std::strlen(folder)) != 0)
+        return;
+    static int renames = 0;
+    const char *skip = std::getenv("ZV_KILL_SKIP");
+    if (renames++ >= (skip ? std::atoi(skip) : 0))
+        ::kill(::getpid(), SIGKILL);
+}
+
+using Open = int (*)(const char *, int, ...);
+using OpenAt = int (*)(int, const char *, int, ...);
+
+} // namespace
+
+extern "C" {
+
+#define ZV_OPEN(name)                                                      \
+    int name(const char *path, int flags, ...)                             \
+    {                                                                      \
+        va_list arguments;                                                 \
+        va_start(arguments, flags);                                        \
+        const mode_t mode = modeOf(flags, arguments);                      \
+        va_end(arguments);                                                 \
+        if (refused(flags)) {                                              \
+            errno = EOPNOTSUPP;                                            \
+            return -1;                                                     \
+        }                                                                  \
+        static const Open next = real<Open>(#name);                        \
+        return next(path, flags, mode);                                    \
+    }
+#define ZV_OPENAT(name)                                                    \
+    int name(int folder, const char *path, int flags, ...)                 \
+    {                                                                      \
+        va_list arguments;                                                 \
+        va_start(arguments, flags);                                        \
+        const mode_t mode = modeOf(flags, arguments);                      \
+        va_end(arguments);                                                 \
+        if (refused(flags)) {                                              \
+            errno = EOPNOTSUPP;                                            \
+            return -1;                                                     \
+        }                                                                  \
+        static const OpenAt next = real<OpenAt>(#name);                    \
+        return next(folder, path, flags, mode);                            \
+    }
+
+ZV_OPEN(open)
+ZV_OPEN(open64)
+ZV_OPENAT(openat)
+ZV_OPENAT(openat64)
+
+int rename(const char *from, const char *to)
+{
+    killWhenRenamingInto(to);
+    static const auto next = real<int (*)(const char *, const char *)>("rename");
+    return next(from, to);
+}
+
+int renameat(int fromFolder, const char *from, int toFolder, const char *to)
+{
+    killWhenRenamingInto(to);
+    static const auto next = real<int (*)(int, const char *, int, const char *)>("renameat");
+    return next(fromFolder, from, toFolder, to);
+}
+
+int renameat2(int fromFolder, const char *from, int toFolder, const char *to, unsigned int flags)
+{
+    killWhenRenamingInto(to);
+    static const auto next = real<int (*)(int, const char *, int, const char *, unsigned int)>("renameat2");
+    return next(fromFolder, from, toFolder, to, flags);
+}
+
+} // extern "C"
