@@ -63,6 +63,13 @@ inline int firstMarked(std::uint64_t marks)
     return marks ? bitscan::trailingZeros(marks) >> 3 : 8;
 }
 
+// How many of the eight digits of a text, from the first, are '0'.
+inline int leadingZeros(std::uint64_t text)
+{
+    const std::uint64_t values = text ^ eachByte('0');
+    return firstMarked((((values & eachByte(0x7f)) + eachByte(0x7f)) | values) & eachByte(0x80));
+}
+
 // How many of the eight bytes, from the first, are digits.
 inline int leadingDigits(std::uint64_t bytes)
 {

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -36,9 +37,9 @@ std::uint64_t scaledMagnitude(double v)
     if (shift <= 0) // a whole number
         return (mantissa * scale) << -shift;
     if (shift < 64 && mantissa <= ~std::uint64_t(0) / scale) {
-        const std::uint64_t scaled = mantissa * scale;
-        const std::uint64_t rest = scaled & ((std::uint64_t(1) << shift) - 1);
-        return (scaled >> shift) + (rest >= (std::uint64_t(1) << (shift - 1)));
+        // Shifted one bit less, the lowest bit is the one that rounds.
+        const std::uint64_t halves = (mantissa * scale) >> (shift - 1);
+        return (halves >> 1) + (halves & 1);
     }
     if (shift > 100) // scaled < 2^83, so less than half a unit
         return 0;
@@ -84,7 +85,7 @@ char *writeFixedDigits(char *to, double v)
     if (decimals > 0 && decimals < 8 && scaled < powersOfTen[8]) {
         // All digits from one eight-digit text: the whole part, then the point and the decimals.
         const std::uint64_t digits = eightdigits::text(scaled);
-        const int wholeDigits = scaled < unit ? 1 : digitCount(scaled) - decimals;
+        const int wholeDigits = std::max(1, 8 - decimals - eightdigits::leadingZeros(digits));
         eightdigits::store(p, digits >> (8 * (8 - decimals - wholeDigits)));
         p += wholeDigits;
         eightdigits::store(p, '.' | (digits >> (8 * (8 - decimals))) << 8);
