@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Times zelvatrin-cli against two plain copies of the same file and against GPX, on all the
-# CPUs the benchmark may use and on two of them, and measures its memory, the scan and the
+# CPUs the benchmark may use, on two of them and on one, and measures its memory, the scan and the
 # progress signals. Prints a table; bench/README.md explains it.
 #   bench/run-bench.sh BUILD_DIR        (ROUNDS=n sets the number of alternating rounds, default 5)
 set -euo pipefail
@@ -61,6 +61,7 @@ two_cpus=$(taskset -pc $$ 2>/dev/null | awk -F': ' '{ print $2 }' | tr ',' '\n' 
     | awk -F- '{ if (NF == 2) for (c = $1; c <= $2; ++c) print c; else print $1 }' | head -n 2 | paste -sd,)
 on_two() { taskset -c "$two_cpus" "$@"; }
 one_cpu=${two_cpus%%,*}
+on_one() { taskset -c "$one_cpu" "$@"; }
 # Peak memory in kB of a conversion of $1, the command before it (taskset, or nothing) first.
 peak_kb() {
     local input=$1
@@ -76,8 +77,8 @@ input=$work/bench200.gcode
 "$generate" "$input" 200 1
 "$cli" --quiet "$input" # first use creates the configuration folder; also warms the caches
 
-echo "Timing $rounds alternating rounds (all CPUs, then CPUs $two_cpus) ..." >&2
-conversions=() copies=() gpxs=() conversions2=() copies2=()
+echo "Timing $rounds alternating rounds (all CPUs, then CPUs $two_cpus, then CPU $one_cpu) ..." >&2
+conversions=() copies=() gpxs=() conversions2=() copies2=() conversions1=() copies1=()
 for _ in $(seq "$rounds"); do
     conversions+=("$(time_ms "$cli" --quiet "$input")")
     rm -f "$work/copy1" "$work/copy2"
@@ -91,17 +92,22 @@ for _ in $(seq "$rounds"); do
     conversions2+=("$(time_ms on_two "$cli" --quiet "$input")")
     copies2+=("$(time_ms on_two bash -c 'cp "$1" "$2" && cp "$2" "$3"' copies "$input" "$work/copy1" "$work/copy2")")
     rm -f "$work/copy1" "$work/copy2"
+    conversions1+=("$(time_ms on_one "$cli" --quiet "$input")")
+    copies1+=("$(time_ms on_one bash -c 'cp "$1" "$2" && cp "$2" "$3"' copies "$input" "$work/copy1" "$work/copy2")")
+    rm -f "$work/copy1" "$work/copy2"
 done
 conversion_ms=$(median "${conversions[@]}")
 copies_ms=$(median "${copies[@]}")
 gpx_ms=$([ "$have_gpx" = yes ] && median "${gpxs[@]}" || echo "")
 conversion2_ms=$(median "${conversions2[@]}")
 copies2_ms=$(median "${copies2[@]}")
+conversion1_ms=$(median "${conversions1[@]}")
+copies1_ms=$(median "${copies1[@]}")
 
 echo "Memory, signals and scan ..." >&2
 peak200=$([ "$have_time" = yes ] && peak_kb "$input" || echo "")
 peak200two=$([ "$have_time" = yes ] && peak_kb "$input" on_two || echo "")
-peak200one=$([ "$have_time" = yes ] && peak_kb "$input" taskset -c "$one_cpu" || echo "")
+peak200one=$([ "$have_time" = yes ] && peak_kb "$input" on_one || echo "")
 signals200=$("$probe" signals "$input")
 remove_conversion "$input"
 rm -f "$input"
@@ -146,12 +152,16 @@ if [ "$have_gpx" = yes ]; then
     gpx_ratio=$(ratio "$gpx_ms" "$conversion_ms")
     row "200 MB, all CPUs: GPX / conversion" "$gpx_ratio" ">= 15 (aim 20)" "$(verdict_min "$gpx_ratio" 15)"
 else
-    row "200 MB, all CPUs: GPX / conversion" "skipped" ">= 15 (aim 20)" "(gpx not installed)"
+    row "200 MB, all CPUs: GPX / conversion" "skipped" ">= 15 (aim 20)" "MISSED (gpx not installed)"
 fi
 row "conversion of 200 MB on two CPUs" "$conversion2_ms ms" "" "$(mbps 200 "$conversion2_ms")"
 row "two copies of 200 MB on two CPUs" "$copies2_ms ms" "" "$(mbps 400 "$copies2_ms")"
 copy2_ratio=$(ratio "$conversion2_ms" "$copies2_ms")
-row "200 MB, 2 CPUs: conversion / two copies" "$copy2_ratio" "<= 3.5 (aim 3)" "$(verdict "$copy2_ratio" 3.5)"
+row "200 MB, 2 CPUs: conversion / two copies" "$copy2_ratio" "<= 3" "$(verdict "$copy2_ratio" 3)"
+row "conversion of 200 MB on one CPU" "$conversion1_ms ms" "" "$(mbps 200 "$conversion1_ms")"
+row "two copies of 200 MB on one CPU" "$copies1_ms ms" "" "$(mbps 400 "$copies1_ms")"
+copy1_ratio=$(ratio "$conversion1_ms" "$copies1_ms")
+row "200 MB, 1 CPU: conversion / two copies" "$copy1_ratio" "<= 4.5" "$(verdict "$copy1_ratio" 4.5)"
 row "conversion of 2 GB by zelvatrin-cli" "$big_ms ms" "" "$(mbps 2000 "$big_ms")"
 row "two copies of 2 GB" "$big_copies_ms ms" "" "$(mbps 4000 "$big_copies_ms")"
 row "2 GB, all CPUs: conversion / two copies" "$(ratio "$big_ms" "$big_copies_ms")" "<= 1" \
@@ -162,7 +172,7 @@ if [ "$have_time" = yes ]; then
     row "peak memory, 200 MB, 1 CPU" "$(mib "$peak200one") MiB" "< 32 MiB" "$(verdict "$(mib "$peak200one")" 31.99)"
     row "peak memory, 2 GB, all CPUs" "$(mib "$peak2000") MiB" "< 32 MiB" "$(verdict "$(mib "$peak2000")" 31.99)"
 else
-    row "peak memory" "skipped" "< 32 MiB" "(/usr/bin/time not installed)"
+    row "peak memory" "skipped" "< 32 MiB" "MISSED (/usr/bin/time not installed)"
 fi
 read -r scan_median scan_first <<<"$scan"
 row "scan of 1 GB, chunk 2 early (median of 21)" "$scan_median ms" "< 20 ms" "$(verdict "$scan_median" 19.999)"
@@ -201,10 +211,10 @@ row "preview, all cores" "$preview_all ms" "<= 1000 ms" "$(verdict "$preview_all
 if [ -n "$preview_two" ]; then
     row "preview, 2 cores (CPUs $two_cpus)" "$preview_two ms" "<= 3000 ms" "$(verdict "$preview_two" 3000)"
 else
-    row "preview, 2 cores" "skipped" "<= 3000 ms" "(fewer than 2 cores)"
+    row "preview, 2 cores" "skipped" "<= 3000 ms" "MISSED (fewer than 2 cores)"
 fi
 if [ -n "$preview_peak" ]; then
     row "preview peak memory" "$(mib "$preview_peak") MiB" "< 64 MiB" "$(verdict "$(mib "$preview_peak")" 63.99)"
 else
-    row "preview peak memory" "skipped" "< 64 MiB" "(/usr/bin/time not installed)"
+    row "preview peak memory" "skipped" "< 64 MiB" "MISSED (/usr/bin/time not installed)"
 fi
