@@ -191,7 +191,7 @@ preview_source=$work/preview200.gcode
 "$generate" "$preview_source" 200 1
 "$cli" --quiet "$preview_source"
 preview_output=$work/ZV_preview200.gcode
-read -r preview_all _ <<<"$("$previewprobe" "$preview_output" "$rounds")"
+read -r preview_all _ preview_up_to preview_alone <<<"$("$previewprobe" "$preview_output" "$rounds")"
 preview_two=
 if [[ "$two_cpus" == *,* ]]; then
     read -r preview_two _ <<<"$(on_two "$previewprobe" "$preview_output" "$rounds")"
@@ -213,6 +213,8 @@ if [ -n "$preview_two" ]; then
 else
     row "preview, 2 cores" "skipped" "<= 3000 ms" "MISSED (fewer than 2 cores)"
 fi
+row "preview slider, a layer over those below" "$preview_up_to ms" "<= 200 ms" "$(verdict "$preview_up_to" 200)"
+row "preview slider, a layer alone" "$preview_alone ms" "<= 100 ms" "$(verdict "$preview_alone" 100)"
 if [ -n "$preview_peak" ]; then
     row "preview peak memory" "$(mib "$preview_peak") MiB" "< 64 MiB" "$(verdict "$(mib "$preview_peak")" 63.99)"
 else

@@ -33,7 +33,7 @@ struct RangeDrawing
 };
 
 RangeDrawing drawRange(const StretchJob &job, qint64 begin, qint64 end, const MachineState &start,
-                       const MachineState &guess, int count)
+                       const MachineState &guess, int count, const StretchMerge::AfterStretch &afterStretch = {})
 {
     if (job.progress)
         job.progress->bytesToRead += end - begin;
@@ -43,6 +43,7 @@ RangeDrawing drawRange(const StretchJob &job, qint64 begin, qint64 end, const Ma
     if (job.progress && job.progress->cancelled)
         return drawing;
     StretchMerge merge(job, start, drawing.codes);
+    merge.setAfterStretch(afterStretch);
     for (Stretch &stretch : stretches) {
         merge.add(stretch);
         stretch.codes = QImage(); // memory back as soon as it is laid over
@@ -52,6 +53,32 @@ RangeDrawing drawRange(const StretchJob &job, qint64 begin, qint64 end, const Ma
     drawing.layersOverflowed = merge.layersOverflowed();
     drawing.endOfModel = merge.endOfModel();
     drawing.failed = merge.failed();
+    return drawing;
+}
+
+// The moves from the file's start up to `end`: drawn on from the cache's nearest checkpoint
+// unless `fromStart`, leaving checkpoints on the way.
+RangeDrawing drawBelow(const StretchJob &job, const PrintHeader &header, qint64 end, BelowCache *cache,
+                       bool fromStart, int count)
+{
+    const BelowCheckpoint *nearest = cache && !fromStart ? cache->nearestBefore(end) : nullptr;
+    const BelowCheckpoint from = nearest ? *nearest : BelowCheckpoint();
+    // What the range draws goes over what the checkpoint holds.
+    const auto over = [&from](const QImage &drawn) {
+        if (from.codes.isNull())
+            return drawn.copy();
+        QImage codes = from.codes.copy();
+        PathImage::layOver(drawn, drawn.rect(), codes, 0);
+        return codes;
+    };
+    StretchMerge::AfterStretch keep;
+    if (cache)
+        keep = [&](qint64 offset, const MachineState &state, const QImage &merged) {
+            cache->keep({offset, state, over(merged)});
+        };
+    RangeDrawing drawing = drawRange(job, from.offset, end, from.state, header.bodyState, count, keep);
+    if (!from.codes.isNull())
+        drawing.codes = over(drawing.codes);
     return drawing;
 }
 
@@ -136,11 +163,17 @@ PreviewResult renderOnce(const PreviewRequest &request, PreviewProgress *progres
     const StretchJob job{request.file, layout, header.bodyStart, false, progress};
     const auto cancelled = [progress] { return progress && progress->cancelled; };
 
+    BelowCache *cache = request.cache.get();
+    if (cache)
+        cache->useFor({request.file, info.size(), info.lastModified(), request.size, request.plate, request.zoom.factor,
+                       request.zoom.centred, request.zoom.centre},
+                      qint64(layout.plotArea().width()) * layout.plotArea().height());
+
     std::shared_ptr<const PrintIndex> index = request.index;
     RangeDrawing below;
     bool belowDrawn = false;
     if (!index || !sameVersion(*index, info)) {
-        below = drawRange(job, 0, header.fileSize, MachineState(), header.bodyState, request.stretches);
+        below = drawBelow(job, header, header.fileSize, cache, true, request.stretches);
         if (cancelled())
             return failure(PreviewError::Cancelled);
         if (below.failed)
@@ -157,7 +190,7 @@ PreviewResult renderOnce(const PreviewRequest &request, PreviewProgress *progres
     // the index serves for the layers below the top one.
     if (request.layersBelow && !(belowDrawn && shown == layers - 1)) {
         const qint64 end = shown >= 0 ? index->layers[size_t(shown)].offset : index->endOfModel;
-        below = drawRange(job, 0, end, MachineState(), header.bodyState, request.stretches);
+        below = drawBelow(job, header, end, cache, false, request.stretches);
         if (below.failed)
             return failure(PreviewError::Unreadable);
     }

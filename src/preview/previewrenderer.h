@@ -1,5 +1,6 @@
 #pragma once
 
+#include "preview/belowcache.h"
 #include "preview/previewlayout.h"
 #include "preview/printheader.h"
 
@@ -37,6 +38,8 @@ struct PreviewRequest
     bool layersBelow = true; // "up to this layer": the layers below it, faded
     bool travel = false;     // the travel moves of the layer shown
     PreviewZoom zoom;
+    // Kept between the pictures of a window (one picture at a time), null for none.
+    std::shared_ptr<BelowCache> cache;
     // How many stretches to read side by side; 0: as many as the machine's cores and the
     // picture's memory allow.
     int stretches = 0;

@@ -15,6 +15,8 @@ void StretchMerge::add(Stretch &stretch)
 {
     if (!stretch.startKnown && (!stretch.settled || !stretch.assumed.sameModes(exact))) {
         redraw(stretch.begin, stretch.end);
+        if (afterStretch)
+            afterStretch(stretch.end, exact, merged);
         return;
     }
     if (!stretch.startKnown)
@@ -30,6 +32,8 @@ void StretchMerge::add(Stretch &stretch)
     if (!stretch.zKnown)
         next.z = startZ;
     exact = next;
+    if (afterStretch)
+        afterStretch(stretch.end, exact, merged);
 }
 
 // Draws [begin, end) from the exact state of its start.

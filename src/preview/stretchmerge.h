@@ -2,6 +2,8 @@
 
 #include "preview/stretchreading.h"
 
+#include <functional>
+
 // Lays stretches over one code image in file order, filling in what each did not know from
 // the one before it. A stretch whose start differs from what it assumed, or that never
 // settled, is drawn again from its known start; so is the head of each settled stretch.
@@ -12,6 +14,10 @@ public:
     StretchMerge(const StretchJob &job, const MachineState &start, QImage &merged);
 
     void add(Stretch &stretch);
+
+    // After each stretch: where the next begins, the exact state there, and what is merged.
+    using AfterStretch = std::function<void(qint64 offset, const MachineState &state, const QImage &merged)>;
+    void setAfterStretch(AfterStretch call) { afterStretch = std::move(call); }
 
     // Net filament of T0 and T1, in filamentsteps.
     const qint64 *filament() const { return pushed; }
@@ -27,6 +33,7 @@ private:
 
     const StretchJob &job;
     QImage &merged;
+    AfterStretch afterStretch;
     QImage scratch;
     MachineState exact; // at the start of the next stretch
     qint64 pushed[2] = {0, 0};

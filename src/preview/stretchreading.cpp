@@ -20,13 +20,16 @@ constexpr int settleLines = 4096;
 constexpr qint64 minStretchBytes = 2 << 20;
 // The code images of all stretches together stay within this.
 constexpr qint64 codeImageBudget = 24 << 20;
+// Stretches a large file gets on any machine, so that the layers below a layer can be drawn on
+// from a point near it (their ends are the checkpoints of a window's pictures).
+constexpr int leastStretches = 8;
 
 int stretchCount(qint64 size, const PreviewLayout &layout)
 {
     const qint64 pixels = qint64(layout.plotArea().width()) * layout.plotArea().height();
     const qint64 byMemory = std::max<qint64>(1, codeImageBudget / std::max<qint64>(1, pixels));
     const qint64 bySize = std::max<qint64>(1, size / minStretchBytes);
-    return int(std::min({qint64(std::max(1, QThread::idealThreadCount())), byMemory, bySize}));
+    return int(std::min({qint64(std::max(leastStretches, QThread::idealThreadCount())), byMemory, bySize}));
 }
 
 } // namespace

@@ -125,6 +125,7 @@ void PreviewWindow::requestPicture()
     request.layersBelow = upToThisLayer->isChecked();
     request.travel = travel->isChecked();
     request.zoom = zoom;
+    request.cache = cache;
     if (picture->pixmap().isNull())
         picture->setText(previewtexts::reading.arg(QFileInfo(file).fileName()));
     progress->setValue(0);

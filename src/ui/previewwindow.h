@@ -56,6 +56,7 @@ private:
     QTimer settle; // a picture is made once resizing, sliding or zooming rests
     QTimer progressTimer;
     std::shared_ptr<const PrintIndex> index; // of the file as last read
+    std::shared_ptr<BelowCache> cache = std::make_shared<BelowCache>();
     PreviewZoom zoom;
     // The layout of the picture shown, for where the mouse points.
     PreviewLayout shownLayout{QSize(1, 1), QSizeF(1, 1), QRectF()};

@@ -32,6 +32,7 @@ private slots:
     void layersAsShown_data();
     void layersAsShown();
     void zoomedDrawnAtScale();
+    void slidingFromCheckpoints();
     void legendFitsAnySize_data();
     void legendFitsAnySize();
     void numbersBeyondAnyPlate();
@@ -55,6 +56,19 @@ PreviewRequest requestFor(const QString &file, int stretches = 0)
     request.size = pictureSize;
     request.stretches = stretches;
     return request;
+}
+
+// Layers that rise, each lifted on a line of its own, the tool changed every third one.
+QByteArray risingLayers(const QByteArray &print, int count)
+{
+    QByteArray rising;
+    for (int layer = 1; layer <= count; ++layer) {
+        if (layer % 3 == 0)
+            rising += layer % 2 ? "T1\n" : "T0\n";
+        rising += "G1 Z" + QByteArray::number(layer * 0.2, 'f', 1) + " F9000\nG1 X30 Y" + QByteArray::number(20 + layer % 40)
+                  + " F9000\nG92 E0\nG1 X60 E1.5\nG1 Y50 E3\nG1 X30 E4.5\nG1 E4\n";
+    }
+    return QByteArray(print).replace("M73 P100", rising + "M73 P100");
 }
 
 QByteArray knownPrint()
@@ -269,15 +283,7 @@ void TestPreviewRenderer::stretchesGiveTheSamePicture_data()
         tenths += "G1 X" + QByteArray::number(30 + i % 2 * 20) + " Y20 E" + QByteArray::number(i / 10.0, 'f', 1) + "\n";
     QTest::newRow("filament in tenths, summed in other groups") << repeatedBody(print, 2, tenths);
     QTest::newRow("carriage returns") << QByteArray(repeatedBody(print, 12)).replace("\n", "\r\n");
-    // Layers that rise, each lifted on a line of its own, the tool changed every third one.
-    QByteArray rising;
-    for (int layer = 1; layer <= 300; ++layer) {
-        if (layer % 3 == 0)
-            rising += layer % 2 ? "T1\n" : "T0\n";
-        rising += "G1 Z" + QByteArray::number(layer * 0.2, 'f', 1) + " F9000\nG1 X30 Y" + QByteArray::number(20 + layer % 40)
-                  + " F9000\nG92 E0\nG1 X60 E1.5\nG1 Y50 E3\nG1 X30 E4.5\nG1 E4\n";
-    }
-    QTest::newRow("rising layers") << QByteArray(print).replace("M73 P100", rising + "M73 P100");
+    QTest::newRow("rising layers") << risingLayers(print, 300);
 }
 
 void TestPreviewRenderer::stretchesGiveTheSamePicture()
@@ -397,6 +403,31 @@ void TestPreviewRenderer::zoomedDrawnAtScale()
     QVERIFY(colourNear(result.picture, QPointF(45, 29.85), t0, layout));
     QVERIFY(!colourNear(result.picture, QPointF(45, 30.3), t0, layout));
     QVERIFY(layout.scale() > 30 * layout.fitScale());
+}
+
+// A window keeps what its pictures drew below each stretch's end; the slider's pictures drawn
+// on from there, up and down the layers, are those drawn from the file's start.
+void TestPreviewRenderer::slidingFromCheckpoints()
+{
+    const QString file = folder->path() + "/ZV_print.gcode";
+    QVERIFY(testenv::writeFile(file, risingLayers(knownPrint(), 400)));
+    PreviewRequest request = requestFor(file, 7);
+    request.cache = std::make_shared<BelowCache>();
+    const PreviewResult first = renderPreview(request);
+    QCOMPARE(int(first.error), int(PreviewError::None));
+    const int top = int(first.index->layers.size()) - 1;
+    QVERIFY(top > 300);
+
+    request.index = first.index;
+    PreviewRequest plain = request;
+    plain.cache.reset();
+    for (int layer : {top, 0, top / 2, top / 2 + 1, 3, top - 1, top / 3, top / 3 - 1, 250}) {
+        request.layer = plain.layer = layer;
+        QVERIFY2(renderPreview(request).picture == renderPreview(plain).picture, qPrintable(QString::number(layer)));
+    }
+    // Another view draws other pixels: nothing of the last one is drawn on.
+    request.zoom.factor = plain.zoom.factor = 3;
+    QVERIFY(renderPreview(request).picture == renderPreview(plain).picture);
 }
 
 void TestPreviewRenderer::legendFitsAnySize_data()
