@@ -51,12 +51,8 @@ inline const QString millimetres = QStringLiteral("mm");
 inline const QString percent = QStringLiteral("percent");
 inline const QString name = QStringLiteral("name");
 
-// %1: the option, %2: the refused value, %3: what the option takes.
+// %1: the option, %2: the refused value, %3: what the option takes (frontendtexts).
 inline const QString refusedValue = QStringLiteral("--%1 \"%2\" is refused: %3");
-inline const QString nozzleRange = QStringLiteral("give a whole number from 0 to 300.");
-inline const QString bedRange = QStringLiteral("give a whole number from 0 to 120.");
-inline const QString heightForm = QStringLiteral("give a height with one decimal, such as 0.6 or 12.5.");
-inline const QString fanRange = QStringLiteral("give a whole number from 0 to 100.");
 inline const QString temperatureEmpty =
     QStringLiteral("--%1: a temperature cannot be empty (0 leaves the heater off).");
 // %1: the name as given.

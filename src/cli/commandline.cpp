@@ -3,6 +3,7 @@
 #include "cli/clitexts.h"
 #include "core/converter.h"
 #include "frontend/digitsvalidator.h"
+#include "frontend/frontendtexts.h"
 #include "frontend/inputvalidators.h"
 #include "preview/previewlayout.h"
 #include "preview/previewtexts.h"
@@ -33,17 +34,17 @@ struct InputOption
 
 const InputOption inputOptions[] = {
     {"e0-temp", &Converter::e0temp, inputvalidators::nozzleTemperature, true,
-     clitexts::e0Description, clitexts::degrees, clitexts::nozzleRange},
+     clitexts::e0Description, clitexts::degrees, frontendtexts::nozzleRange},
     {"e1-temp", &Converter::e1temp, inputvalidators::nozzleTemperature, true,
-     clitexts::e1Description, clitexts::degrees, clitexts::nozzleRange},
+     clitexts::e1Description, clitexts::degrees, frontendtexts::nozzleRange},
     {"bed-temp", &Converter::bedtemp, inputvalidators::bedTemperature, true,
-     clitexts::bedDescription, clitexts::degrees, clitexts::bedRange},
+     clitexts::bedDescription, clitexts::degrees, frontendtexts::bedRange},
     {"fan-height", &Converter::fanonheight, inputvalidators::fanOnHeight, false,
-     clitexts::fanHeightDescription, clitexts::millimetres, clitexts::heightForm},
+     clitexts::fanHeightDescription, clitexts::millimetres, frontendtexts::heightForm},
     {"fan-speed", &Converter::fanspeed, inputvalidators::fanSpeed, false,
-     clitexts::fanSpeedDescription, clitexts::percent, clitexts::fanRange},
+     clitexts::fanSpeedDescription, clitexts::percent, frontendtexts::fanRange},
     {"bridge-fan-speed", &Converter::bridgefanspeed, inputvalidators::fanSpeed, false,
-     clitexts::bridgeFanSpeedDescription, clitexts::percent, clitexts::fanRange},
+     clitexts::bridgeFanSpeedDescription, clitexts::percent, frontendtexts::fanRange},
 };
 
 // What the field could hold: the window lets every edit stand that its validator does not

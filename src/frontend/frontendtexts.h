@@ -16,6 +16,13 @@ inline const QString folderFailed =
     QStringLiteral("I can not create a folder in this location, please create it manually.");
 inline const QString folderRestart = QStringLiteral("Then restart this software.");
 
+// What each input takes, for a refused value: zelvatrin-cli names the option before it, the
+// window's field shows it in a tip.
+inline const QString nozzleRange = QStringLiteral("give a whole number from 0 to 300.");
+inline const QString bedRange = QStringLiteral("give a whole number from 0 to 120.");
+inline const QString heightForm = QStringLiteral("give a height with one decimal, such as 0.6 or 12.5.");
+inline const QString fanRange = QStringLiteral("give a whole number from 0 to 100.");
+
 inline const QString creating = QStringLiteral("Creating ........");
 // Another conversion (this program or zelvatrin-cli) is running; conversions go one at a time.
 inline const QString waitingForWorkFile = QStringLiteral("Waiting for another conversion to finish ...");

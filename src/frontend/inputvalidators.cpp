@@ -13,6 +13,20 @@ constexpr char fanOnHeightPattern[] =
     "([0-3]{1,3}[\\.])([0-9]{1})|([0-9]{1,2}[\\.])([0-9]{1})|([0-9]{1}[\\.])([1-9]{1})|"
     "([3]{1}[0-9]{1,2}[\\.])([0-9]{1})";
 
+// A decimal comma, as many keyboards type it, becomes the point that the G-code needs before
+// the pattern looks at the text.
+class CommaAsPoint : public QRegExpValidator
+{
+public:
+    using QRegExpValidator::QRegExpValidator;
+
+    State validate(QString &input, int &pos) const override
+    {
+        input.replace(QLatin1Char(','), QLatin1Char('.'));
+        return QRegExpValidator::validate(input, pos);
+    }
+};
+
 } // namespace
 
 namespace inputvalidators {
@@ -30,6 +44,11 @@ QValidator *bedTemperature(QObject *parent)
 QValidator *fanOnHeight(QObject *parent)
 {
     return new QRegExpValidator(QRegExp(QString::fromLatin1(fanOnHeightPattern)), parent);
+}
+
+QValidator *fanOnHeightWithComma(QObject *parent)
+{
+    return new CommaAsPoint(QRegExp(QString::fromLatin1(fanOnHeightPattern)), parent);
 }
 
 QValidator *fanSpeed(QObject *parent)

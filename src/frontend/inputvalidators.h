@@ -11,6 +11,8 @@ namespace inputvalidators {
 QValidator *nozzleTemperature(QObject *parent); // 0 to 300, one object for E0 and E1
 QValidator *bedTemperature(QObject *parent);    // 0 to 120
 QValidator *fanOnHeight(QObject *parent);       // a height with one decimal
+// The window's height field: the same, with a typed comma turned into the point.
+QValidator *fanOnHeightWithComma(QObject *parent);
 QValidator *fanSpeed(QObject *parent);          // 0 to 100, one object for both fan speeds
 
 } // namespace inputvalidators

@@ -19,6 +19,7 @@
 #include "ui/helpwindow.h"
 #include "ui/linkopener.h"
 #include "ui/previewwindow.h"
+#include "ui/refusaltip.h"
 #include "ui/windowtexts.h"
 #include "ui_marvolund.h"
 
@@ -72,10 +73,16 @@ Marvolund::Marvolund(QWidget *parent)
     ui->e0temp->setValidator(nozzleRange);
     ui->e1temp->setValidator(nozzleRange);
     ui->bedtemp->setValidator(inputvalidators::bedTemperature(this));
-    ui->fanonheight->setValidator(inputvalidators::fanOnHeight(ui->fanonheight));
+    ui->fanonheight->setValidator(inputvalidators::fanOnHeightWithComma(ui->fanonheight));
     QValidator *fanRange = inputvalidators::fanSpeed(this);
     ui->fanspeed->setValidator(fanRange);
     ui->bridgefanspeed->setValidator(fanRange);
+    explainRefusals(ui->e0temp, frontendtexts::e0Label, frontendtexts::nozzleRange);
+    explainRefusals(ui->e1temp, frontendtexts::e1Label, frontendtexts::nozzleRange);
+    explainRefusals(ui->bedtemp, frontendtexts::bedLabel, frontendtexts::bedRange);
+    explainRefusals(ui->fanonheight, windowtexts::fanOnHeightLabel, frontendtexts::heightForm);
+    explainRefusals(ui->fanspeed, windowtexts::fanSpeedLabel, frontendtexts::fanRange);
+    explainRefusals(ui->bridgefanspeed, windowtexts::bridgeFanSpeedLabel, frontendtexts::fanRange);
 
     ui->fanonheight->setText(frontendtexts::defaultFanOnHeight);
     ui->fanspeed->setText(frontendtexts::defaultFanSpeed);

@@ -16,6 +16,13 @@ inline const QString reSwitchText = QStringLiteral("reSwitch");
 inline const QString sourceChanged = QStringLiteral(
     "<strong>The file %1 has changed since you selected it, please select it again.</strong>");
 
+// The fields without a label in frontendtexts, as the form names them.
+inline const QString fanOnHeightLabel = QStringLiteral("Fan on at height");
+inline const QString fanSpeedLabel = QStringLiteral("Fan speed");
+inline const QString bridgeFanSpeedLabel = QStringLiteral("Bridge fan speed");
+// %1: the field's label, %2: what it takes (frontendtexts).
+inline const QString refusedInput = QStringLiteral("That does not fit %1: %2");
+
 // Passed through tr(), so kept as plain literals.
 inline constexpr char selectCaption[] = "select";
 inline constexpr char sourceFilter[] = "Gcode (*.g *.gco *.gcode)";

@@ -83,6 +83,22 @@ void TestInputRules::fieldCanHold_data()
         {"height", "1.25", false},
         {"height", "0,6", false},
         {"height", "+0.6", false},
+        // Three digits only where every digit is 0 to 3, or after a leading 3.
+        {"height", "123.4", true},
+        {"height", "333.3", true},
+        {"height", "305.5", true},
+        {"height", "145.5", false},
+        {"height", "145", false},
+        {"height", "250.0", false},
+        {"height", "400.0", false},
+        {"height", "1234", false},
+        {"height", "3999", false},
+        // The window's field reads a decimal comma as the point; the rest of the rule stays.
+        {"window height", "0,6", true},
+        {"window height", "12,5", true},
+        {"window height", "1,25", false},
+        {"window height", "145,5", false},
+        {"window height", "0;6", false},
     };
     for (const char *locale : {"C", "en_US", "de_DE"}) {
         for (const auto &row : rows) {
@@ -101,10 +117,11 @@ void TestInputRules::fieldCanHold()
     QFETCH(bool, held);
 
     QLocale::setDefault(QLocale(locale));
-    const Factory factory = rule == "nozzle" ? inputvalidators::nozzleTemperature
-                            : rule == "bed"  ? inputvalidators::bedTemperature
-                            : rule == "fan"  ? inputvalidators::fanSpeed
-                                             : inputvalidators::fanOnHeight;
+    const Factory factory = rule == "nozzle"          ? inputvalidators::nozzleTemperature
+                            : rule == "bed"           ? inputvalidators::bedTemperature
+                            : rule == "fan"           ? inputvalidators::fanSpeed
+                            : rule == "window height" ? inputvalidators::fanOnHeightWithComma
+                                                      : inputvalidators::fanOnHeight;
     QCOMPARE(canHold(factory, value), held);
 }
 

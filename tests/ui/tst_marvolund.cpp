@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSemaphore>
 #include <QTextBrowser>
+#include <QToolTip>
 
 #include <atomic>
 #include <thread>
@@ -115,44 +116,70 @@ void TestMarvolund::typing_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("tip");
+    QTest::addColumn<QString>("tipShown"); // under each key: '!' while the tip shows after it
 
-    QTest::newRow("nozzle refuses the digit of 350") << "e0temp" << "350" << "35";
-    QTest::newRow("nozzle takes 300") << "e0temp" << "300" << "300";
-    QTest::newRow("second nozzle refuses the digit of 301") << "e1temp" << "301" << "30";
-    QTest::newRow("bed refuses the digit of 121") << "bedtemp" << "121" << "12";
-    QTest::newRow("bed takes 120") << "bedtemp" << "120" << "120";
-    QTest::newRow("fan takes 100") << "fanspeed" << "100" << "100";
-    QTest::newRow("fan refuses the digit of 101") << "fanspeed" << "101" << "10";
-    QTest::newRow("bridge fan takes 100") << "bridgefanspeed" << "100" << "100";
-    QTest::newRow("bridge fan refuses the digit of 101") << "bridgefanspeed" << "101" << "10";
-    QTest::newRow("nozzle refuses a minus") << "e0temp" << "-5" << "5";
-    QTest::newRow("bed refuses a minus") << "bedtemp" << "-5" << "5";
-    QTest::newRow("fan refuses a minus") << "fanspeed" << "-5" << "5";
-    QTest::newRow("nozzle refuses letters") << "e1temp" << "2a1" << "21";
-    QTest::newRow("nozzle refuses a plus") << "e0temp" << "+5" << "5";
-    QTest::newRow("nozzle refuses a comma") << "e0temp" << "2,10" << "210";
-    QTest::newRow("bed refuses a point") << "bedtemp" << "1.10" << "110";
-    QTest::newRow("fan refuses a plus") << "fanspeed" << "+50" << "50";
-    QTest::newRow("height 0.6") << "fanonheight" << "0.6" << "0.6";
-    QTest::newRow("height 12.5") << "fanonheight" << "12.5" << "12.5";
-    QTest::newRow("height 35.5") << "fanonheight" << "35.5" << "35.5";
-    QTest::newRow("height 399.9") << "fanonheight" << "399.9" << "399.9";
-    QTest::newRow("height refuses a second decimal") << "fanonheight" << "1.25" << "1.2";
-    QTest::newRow("height refuses the digit of 250") << "fanonheight" << "250" << "25";
-    QTest::newRow("height may stand unfinished") << "fanonheight" << "5" << "5";
-    QTest::newRow("height refuses a minus") << "fanonheight" << "-1.5" << "1.5";
+    const QString nozzle = "That does not fit %1: give a whole number from 0 to 300.";
+    const QString bed = "That does not fit Bed: give a whole number from 0 to 120.";
+    const QString fan = "That does not fit %1: give a whole number from 0 to 100.";
+    const QString height = "That does not fit Fan on at height: give a height with one decimal, such as 0.6 or 12.5.";
+    QTest::newRow("nozzle refuses the digit of 350") << "e0temp" << "350" << "35" << nozzle.arg("E0") << "..!";
+    QTest::newRow("nozzle takes 300") << "e0temp" << "300" << "300" << "" << "...";
+    QTest::newRow("second nozzle refuses the digit of 301") << "e1temp" << "301" << "30" << nozzle.arg("E1") << "..!";
+    QTest::newRow("bed refuses the digit of 121") << "bedtemp" << "121" << "12" << bed << "..!";
+    QTest::newRow("bed takes 120") << "bedtemp" << "120" << "120" << "" << "...";
+    QTest::newRow("fan takes 100") << "fanspeed" << "100" << "100" << "" << "...";
+    QTest::newRow("fan refuses the digit of 150") << "fanspeed" << "150" << "15" << fan.arg("Fan speed") << "..!";
+    QTest::newRow("bridge fan takes 100") << "bridgefanspeed" << "100" << "100" << "" << "...";
+    QTest::newRow("bridge fan refuses the digit of 101") << "bridgefanspeed" << "101" << "10"
+                                                         << fan.arg("Bridge fan speed") << "..!";
+    QTest::newRow("nozzle refuses a minus") << "e0temp" << "-5" << "5" << nozzle.arg("E0") << "!.";
+    QTest::newRow("bed refuses a minus") << "bedtemp" << "-5" << "5" << bed << "!.";
+    QTest::newRow("fan refuses a minus") << "fanspeed" << "-5" << "5" << fan.arg("Fan speed") << "!.";
+    QTest::newRow("nozzle refuses letters") << "e1temp" << "2a1" << "21" << nozzle.arg("E1") << ".!.";
+    QTest::newRow("nozzle refuses a plus") << "e0temp" << "+5" << "5" << nozzle.arg("E0") << "!.";
+    QTest::newRow("nozzle refuses a comma") << "e0temp" << "2,10" << "210" << nozzle.arg("E0") << ".!..";
+    QTest::newRow("bed refuses a point") << "bedtemp" << "1.10" << "110" << bed << ".!..";
+    QTest::newRow("fan refuses a plus") << "fanspeed" << "+50" << "50" << fan.arg("Fan speed") << "!..";
+    QTest::newRow("height 0.6") << "fanonheight" << "0.6" << "0.6" << "" << "...";
+    QTest::newRow("height 12.5") << "fanonheight" << "12.5" << "12.5" << "" << "....";
+    QTest::newRow("height 35.5") << "fanonheight" << "35.5" << "35.5" << "" << "....";
+    QTest::newRow("height 399.9") << "fanonheight" << "399.9" << "399.9" << "" << ".....";
+    QTest::newRow("height takes a decimal comma as the point") << "fanonheight" << "0,6" << "0.6" << "" << "...";
+    QTest::newRow("height 12,5") << "fanonheight" << "12,5" << "12.5" << "" << "....";
+    QTest::newRow("height refuses a second comma") << "fanonheight" << "1,2,5" << "1.2" << height << "...!!";
+    QTest::newRow("height refuses a second decimal") << "fanonheight" << "1.25" << "1.2" << height << "...!";
+    QTest::newRow("height refuses the digit of 250") << "fanonheight" << "250" << "25" << height << "..!";
+    QTest::newRow("height may stand unfinished") << "fanonheight" << "5" << "5" << "" << ".";
+    QTest::newRow("height refuses a minus") << "fanonheight" << "-1.5" << "1.5" << height << "!...";
 }
 
+// Key by key, as the user types: a refused key shows the tip at the field, and the field keeps
+// it for the pointer until its text changes.
 void TestMarvolund::typing()
 {
     QFETCH(QString, field);
     QFETCH(QString, keys);
     QFETCH(QString, result);
+    QFETCH(QString, tip);
+    QFETCH(QString, tipShown);
 
+    window->show();
     auto *edit = window->findChild<QLineEdit *>(field);
     edit->clear();
-    QTest::keyClicks(edit, keys);
+    QString shown;
+    for (const QChar key : qAsConst(keys)) {
+        QTest::keyClick(edit, key.toLatin1());
+        const bool refused = !edit->toolTip().isEmpty();
+        shown += refused ? '!' : '.';
+        if (refused) {
+            QCOMPARE(edit->toolTip(), tip);
+            QVERIFY(QToolTip::isVisible());
+            QCOMPARE(QToolTip::text(), tip);
+        }
+    }
     QCOMPARE(edit->text(), result);
+    QCOMPARE(shown, tipShown);
 }
 
 void TestMarvolund::convertRefused_data()

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTextBlock>
@@ -17,6 +18,7 @@ class TestWindowConversion : public QObject
 private slots:
     void selectAndSwitch_data();
     void selectAndSwitch();
+    void heightTypedWithDecimalComma();
     void progressWhileHeldBack_data();
     void progressWhileHeldBack();
     void outputBlockedByFolder();
@@ -95,6 +97,35 @@ void TestWindowConversion::selectAndSwitch()
     QCOMPARE(pane.mid(scanned + 1), QStringList({"Creating .....100%", source + "   ===>  ZV_" + source}));
     QCOMPARE(withoutConversionTime(testenv::readFile(prints + "ZV_" + source)),
              withoutConversionTime(testenv::readFile(testenv::fixturePath("ui/ZV_" + source))));
+}
+
+// "0,6" as a German keyboard types it: the file gets the fan at 0.6 mm, as with the default.
+void TestWindowConversion::heightTypedWithDecimalComma()
+{
+    QTemporaryDir home;
+    testenv::freshDocuments(home);
+    const QString prints = home.path() + "/prints/";
+    QVERIFY(QDir().mkdir(prints));
+    QVERIFY(QFile::copy(testenv::fixturePath("ui/twotone.gcode"), prints + "twotone.gcode"));
+
+    Marvolund window;
+    window.show();
+    Marvolund::setFileChooser([&](QWidget *, const QString &, const QString &, const QString &) {
+        return prints + "twotone.gcode";
+    });
+    window.findChild<QPushButton *>("Select_Btn")->click();
+    Marvolund::setFileChooser(nullptr);
+    auto *height = window.findChild<QLineEdit *>("fanonheight");
+    height->clear();
+    QTest::keyClicks(height, "0,6");
+    auto *convert = window.findChild<QPushButton *>("Switch_Btn");
+    convert->click();
+
+    QTRY_COMPARE_WITH_TIMEOUT(convert->text(), QString("reSwitch"), 60000);
+    mythread.wait();
+    QCOMPARE(height->text(), QString("0.6"));
+    QCOMPARE(withoutConversionTime(testenv::readFile(prints + "ZV_twotone.gcode")),
+             withoutConversionTime(testenv::readFile(testenv::fixturePath("ui/ZV_twotone.gcode"))));
 }
 
 // The two-tone fixture with `startLines` more lines in the slicer's start block, which the

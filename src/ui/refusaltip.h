@@ -1,0 +1,8 @@
+#pragma once
+
+class QLineEdit;
+class QString;
+
+// A field that refuses a typed or pasted character says why in a tip at the field: `label`
+// names the field, `rule` says what it takes. The tip goes once the text changes.
+void explainRefusals(QLineEdit *field, const QString &label, const QString &rule);
