@@ -42,46 +42,54 @@ void killWhenRenamingInto(const char *to)
         ::kill(::getpid(), SIGKILL);
 }
 
+// `next`, the function the system would have called, unless the open is refused.
+template <class Function, class... Arguments>
+int openUnlessRefused(const char *next, int flags, Arguments... arguments)
+{
+    if (refused(flags)) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return real<Function>(next)(arguments...);
+}
+
 using Open = int (*)(const char *, int, ...);
 using OpenAt = int (*)(int, const char *, int, ...);
 
 } // namespace
 
+// The mode follows the flags only when a file is made.
+#define ZV_MODE_AFTER(flags)                              \
+    va_list arguments;                                    \
+    va_start(arguments, flags);                           \
+    const mode_t mode = modeOf(flags, arguments);         \
+    va_end(arguments)
+
 extern "C" {
 
-#define ZV_OPEN(name)                                                      \
-    int name(const char *path, int flags, ...)                             \
-    {                                                                      \
-        va_list arguments;                                                 \
-        va_start(arguments, flags);                                        \
-        const mode_t mode = modeOf(flags, arguments);                      \
-        va_end(arguments);                                                 \
-        if (refused(flags)) {                                              \
-            errno = EOPNOTSUPP;                                            \
-            return -1;                                                     \
-        }                                                                  \
-        static const Open next = real<Open>(#name);                        \
-        return next(path, flags, mode);                                    \
-    }
-#define ZV_OPENAT(name)                                                    \
-    int name(int folder, const char *path, int flags, ...)                 \
-    {                                                                      \
-        va_list arguments;                                                 \
-        va_start(arguments, flags);                                        \
-        const mode_t mode = modeOf(flags, arguments);                      \
-        va_end(arguments);                                                 \
-        if (refused(flags)) {                                              \
-            errno = EOPNOTSUPP;                                            \
-            return -1;                                                     \
-        }                                                                  \
-        static const OpenAt next = real<OpenAt>(#name);                    \
-        return next(folder, path, flags, mode);                            \
-    }
+int open(const char *path, int flags, ...)
+{
+    ZV_MODE_AFTER(flags);
+    return openUnlessRefused<Open>("open", flags, path, flags, mode);
+}
 
-ZV_OPEN(open)
-ZV_OPEN(open64)
-ZV_OPENAT(openat)
-ZV_OPENAT(openat64)
+int open64(const char *path, int flags, ...)
+{
+    ZV_MODE_AFTER(flags);
+    return openUnlessRefused<Open>("open64", flags, path, flags, mode);
+}
+
+int openat(int folder, const char *path, int flags, ...)
+{
+    ZV_MODE_AFTER(flags);
+    return openUnlessRefused<OpenAt>("openat", flags, folder, path, flags, mode);
+}
+
+int openat64(int folder, const char *path, int flags, ...)
+{
+    ZV_MODE_AFTER(flags);
+    return openUnlessRefused<OpenAt>("openat64", flags, folder, path, flags, mode);
+}
 
 int rename(const char *from, const char *to)
 {
