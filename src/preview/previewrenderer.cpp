@@ -105,6 +105,7 @@ LegendFacts factsOf(const QString &file, const PrintHeader &header, const Previe
     facts.fileName = QFileInfo(file).fileName();
     facts.grams[0] = header.grams[0];
     facts.grams[1] = header.grams[1];
+    facts.leftPrintsWithRight = header.leftPartsPrintWithRight();
     facts.leftTemperature = header.leftTemperature;
     facts.hasExtents = header.hasExtents;
     facts.minX = header.minX;
@@ -127,7 +128,6 @@ PreviewLayout layoutFor(const PreviewRequest &request, const PrintHeader &header
     widest.layer = widest.layers = 88888;
     widest.z = 8888;
     widest.fadedBelow = widest.travel = true;
-    widest.leftPrintsWithRight = !header.leftTemperature.isEmpty();
     widest.gridStep = 1000;
     const int font = PreviewLayout::fontPixelsFor(request.size);
     return PreviewLayout(

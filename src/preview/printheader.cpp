@@ -2,6 +2,7 @@
 
 #include "core/gcodeline.h"
 #include "core/gcodetexts.h"
+#include "core/jobnumbers.h"
 #include "preview/linewords.h"
 #include "preview/pathtracer.h"
 #include "preview/previewtexts.h"
@@ -42,6 +43,11 @@ public:
 };
 
 } // namespace
+
+bool PrintHeader::leftPartsPrintWithRight() const
+{
+    return grams[1].toDouble() > 0 && !leftTemperature.isEmpty() && everyToolChangeSelectsT0(leftTemperature);
+}
 
 PreviewError PrintHeader::read(const QString &path)
 {

@@ -27,7 +27,11 @@ struct PrintHeader
     QRectF preludeBounds;   // of the extrusions before it (the priming lines), plate mm
     qint64 fileSize = 0;
 
-    // Reads the head of `path`; None, Missing, Unreadable or NotConverted.
+    // The slicer gave the left nozzle parts, but E1 is so low that every tool change selects
+    // T0: they print with the right nozzle.
+    bool leftPartsPrintWithRight() const;
+
+    // Reads the head of `path`; None, Missing, Unreadable, NotConverted or Incomplete.
     PreviewError read(const QString &path);
 
     // The start block and the priming lines are this long at most.

@@ -33,6 +33,8 @@ private slots:
     void layersAsShown();
     void zoomedDrawnAtScale();
     void slidingFromCheckpoints();
+    void leftPartsWithTheRightNozzle_data();
+    void leftPartsWithTheRightNozzle();
     void legendFitsAnySize_data();
     void legendFitsAnySize();
     void numbersBeyondAnyPlate();
@@ -428,6 +430,44 @@ void TestPreviewRenderer::slidingFromCheckpoints()
     // Another view draws other pixels: nothing of the last one is drawn on.
     request.zoom.factor = plain.zoom.factor = 3;
     QVERIFY(renderPreview(request).picture == renderPreview(plain).picture);
+}
+
+void TestPreviewRenderer::leftPartsWithTheRightNozzle_data()
+{
+    QTest::addColumn<QByteArray>("print");
+    QTest::addColumn<bool>("withRight");
+
+    const QByteArray print = knownPrint();
+    QTest::newRow("E1 hot enough") << print << false;
+    QTest::newRow("E1 at 151") << QByteArray(print).replace("M104 T1 S215", "M104 T1 S151") << false;
+    QTest::newRow("E1 at 150") << QByteArray(print).replace("M104 T1 S215", "M104 T1 S150") << true;
+    QTest::newRow("E1 at 100") << QByteArray(print).replace("M104 T1 S215", "M104 T1 S100") << true;
+    QTest::newRow("E1 at 0") << QByteArray(print).replace("M104 T1 S215", "M104 T1 S0") << true;
+    QTest::newRow("no parts for the left nozzle")
+        << QByteArray(print).replace("M104 T1 S215", "M104 T1 S0").replace("; Left nozzle extrudes  0.050  grams\n", "")
+        << false;
+    QTest::newRow("E1 not heated by the header")
+        << QByteArray(print).replace("M104 T1 S215 ; set extruder target temperature\n", "") << false;
+}
+
+// E1 at 150 degrees or less makes every tool change select T0: the legend says that the left
+// nozzle's parts print with the right one.
+void TestPreviewRenderer::leftPartsWithTheRightNozzle()
+{
+    QFETCH(QByteArray, print);
+    QFETCH(bool, withRight);
+    const QString file = folder->path() + "/ZV_print.gcode";
+    QVERIFY(testenv::writeFile(file, print));
+    PrintHeader header;
+    QCOMPARE(int(header.read(file)), int(PreviewError::None));
+    QCOMPARE(header.leftPartsPrintWithRight(), withRight);
+
+    const PreviewResult result = renderPreview(requestFor(file));
+    const QString heated = QString::fromLatin1(print).replace(QRegularExpression("M104 T1 S[0-9]+"), "M104 T1 S215");
+    QVERIFY(testenv::writeFile(file, heated.toLatin1()));
+    const PreviewResult hot = renderPreview(requestFor(file));
+    const QRect legend = result.layout.legendArea();
+    QCOMPARE(result.picture.copy(legend) != hot.picture.copy(legend), withRight);
 }
 
 void TestPreviewRenderer::legendFitsAnySize_data()
