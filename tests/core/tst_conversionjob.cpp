@@ -325,6 +325,8 @@ void TestConversionJob::leftoversBesideTheOutput_data()
     QTest::newRow("a link named like a temporary") << "ZV_job.gcode.zv-partial.AbCdEf" << "link" << false;
     QTest::newRow("a folder named like a temporary") << "ZV_job.gcode.zv-partial.AbCdEf" << "folder" << false;
     QTest::newRow("another user's temporary") << "ZV_job.gcode.zv-partial.AbCdEf" << "foreign" << false;
+    // Without the lock another conversion of the source may be writing it right now.
+    QTest::newRow("a partial file, no lock to hold") << "ZV_job.gcode.zv-partial" << "unlocked" << false;
 }
 
 // What a killed conversion left beside the output goes with the next conversion of its source;
@@ -347,6 +349,8 @@ void TestConversionJob::leftoversBesideTheOutput()
         QVERIFY(QDir().mkpath(path));
     else
         QVERIFY(testenv::writeFile(path, earlierOutput));
+    if (kind == QLatin1String("unlocked"))
+        QVERIFY(QDir(box.configFolder()).removeRecursively());
     if (kind == QLatin1String("foreign") && ::chown(QFile::encodeName(path).constData(), ::geteuid() + 1, gid_t(-1)) != 0)
         QSKIP("this user cannot give a file to another");
 
