@@ -2,10 +2,12 @@
 
 #include <QIODevice>
 
+#include <algorithm>
 #include <cstring>
 
-BlockLineReader::BlockLineReader(QIODevice &device, qint64 blockSize)
+BlockLineReader::BlockLineReader(QIODevice &device, qint64 blockSize, qint64 lineLimit)
     : device(device)
+    , lineLimit(std::max(lineLimit, qint64(2)))
     , buffer(size_t(blockSize + spareAfterRun))
 {
 }
@@ -38,18 +40,47 @@ bool BlockLineReader::nextRun(std::vector<char> &block, std::string_view &run)
     return true;
 }
 
-bool BlockLineReader::fillRun(qsizetype &runSize)
+qsizetype BlockLineReader::moveCarryToFront()
 {
-    // The unfinished line of the last run moves to the front; it holds no line feed.
     const qsizetype carried = carryEnd - carryBegin;
     std::memmove(buffer.data(), buffer.data() + carryBegin, size_t(carried));
     carryBegin = carryEnd = 0;
     currentRunOffset = nextRunOffset;
-    qsizetype filled = carried;
+    return carried;
+}
+
+qsizetype BlockLineReader::cutInsideLine(qsizetype filled)
+{
+    const qsizetype size = buffer[size_t(filled - 1)] == '\r' ? filled - 1 : filled;
+    carryEnd = filled;
+    nextRunOffset = currentRunOffset + size;
+    insideLine = true;
+    return size;
+}
+
+bool BlockLineReader::fillRun(qsizetype &runSize)
+{
+    // What the last run or piece left moves to the front: an unfinished line, or after the
+    // end of a long line any number of lines.
+    qsizetype filled = moveCarryToFront();
+    insideLine = false;
+    const size_t carriedFeed = std::string_view(buffer.data(), size_t(filled)).rfind('\n');
+    if (carriedFeed != std::string_view::npos) {
+        runSize = qsizetype(carriedFeed) + 1;
+        carryEnd = filled;
+        nextRunOffset = currentRunOffset + runSize;
+        return true;
+    }
 
     for (;;) {
-        if (filled + spareAfterRun == qsizetype(buffer.size()))
-            buffer.resize(buffer.size() * 2); // a line longer than the buffer
+        if (filled + spareAfterRun == qsizetype(buffer.size())) {
+            if (filled >= lineLimit) {
+                runSize = cutInsideLine(filled);
+                return true;
+            }
+            // A line longer than the buffer.
+            buffer.resize(size_t(std::min(qint64(buffer.size()) * 2, lineLimit + spareAfterRun)));
+        }
         const qint64 got = device.read(buffer.data() + filled, qint64(buffer.size()) - spareAfterRun - filled);
         if (got < 0) {
             hasFailed = true;
@@ -75,6 +106,63 @@ bool BlockLineReader::fillRun(qsizetype &runSize)
             return true;
         }
     }
+}
+
+bool BlockLineReader::nextPiece(std::string_view &piece, bool &last)
+{
+    qsizetype filled = moveCarryToFront();
+    qsizetype searched = 0;
+    for (;;) {
+        const char *feed = static_cast<const char *>(std::memchr(buffer.data() + searched, '\n', size_t(filled - searched)));
+        if (feed) {
+            const qsizetype end = qsizetype(feed - buffer.data());
+            piece = std::string_view(buffer.data(), size_t(end > 0 && feed[-1] == '\r' ? end - 1 : end));
+            carryBegin = end + 1;
+            carryEnd = filled;
+            nextRunOffset = currentRunOffset + end + 1;
+            insideLine = false;
+            last = true;
+            return true;
+        }
+        searched = filled;
+        if (filled + spareAfterRun == qsizetype(buffer.size())) {
+            piece = std::string_view(buffer.data(), size_t(cutInsideLine(filled)));
+            carryBegin = qsizetype(piece.size());
+            last = false;
+            return true;
+        }
+        const qint64 got = device.read(buffer.data() + filled, qint64(buffer.size()) - spareAfterRun - filled);
+        if (got < 0) {
+            hasFailed = true;
+            return false;
+        }
+        if (got == 0) {
+            // The file ends inside the line, which then has no line feed.
+            piece = std::string_view(buffer.data(), size_t(filled > 0 && buffer[size_t(filled - 1)] == '\r' ? filled - 1 : filled));
+            nextRunOffset = currentRunOffset + filled;
+            insideLine = false;
+            last = true;
+            return true;
+        }
+        filled += qsizetype(got);
+    }
+}
+
+bool BlockLineReader::readAgain(qint64 offset, qint64 size, const std::function<void(std::string_view)> &take)
+{
+    const qint64 resume = device.pos();
+    std::vector<char> piece(size_t(std::clamp(size, qint64(1), lineLimit)));
+    bool read = device.seek(offset);
+    for (qint64 done = 0; read && done < size;) {
+        const qint64 got = device.read(piece.data(), std::min(qint64(piece.size()), size - done));
+        read = got > 0;
+        if (read)
+            take(std::string_view(piece.data(), size_t(got)));
+        done += got;
+    }
+    if (!(device.seek(resume) && read))
+        hasFailed = true;
+    return !hasFailed;
 }
 
 std::string_view BlockLineReader::takeLine(std::string_view &run)

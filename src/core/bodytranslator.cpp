@@ -14,6 +14,8 @@ namespace {
 constexpr size_t scratchSize = 512;
 constexpr int planeDecimals = 3;
 constexpr int extrusionDecimals = 5;
+// A letter and any float with five decimals.
+constexpr size_t longestWordText = 1 + 1 + 39 + 1 + extrusionDecimals;
 
 float parse(std::string_view text)
 {
@@ -59,17 +61,7 @@ void BodyTranslator::setState(const State &state)
 
 std::string_view BodyTranslator::toolChange(std::string_view line, GcodeWriter &out)
 {
-    out.writeLine(gcodetext::extrusionAmount);
-    out.write(gcodetext::t0Amount);
-    out.writeFixed(position.currentA, extrusionDecimals);
-    out.put('\n');
-    out.write(gcodetext::t1Amount);
-    out.writeFixed(position.currentB, extrusionDecimals);
-    out.put('\n');
-    // Left open: the tool line below begins with the line feed that ends it.
-    out.write(gcodetext::extrusionReset);
-    position.referenceA = position.currentA;
-    position.referenceB = position.currentB;
+    toolChangeTotals(out);
     if (!numbers.toolChangesKeepTool)
         return gcodetext::defaultTool;
     // Every "M135 " becomes a line feed, so "M135 T1" becomes the tool line "T1".
@@ -83,6 +75,21 @@ std::string_view BodyTranslator::toolChange(std::string_view line, GcodeWriter &
     }
     result.append(line.substr(copied));
     return result.view();
+}
+
+void BodyTranslator::toolChangeTotals(GcodeWriter &out)
+{
+    out.writeLine(gcodetext::extrusionAmount);
+    out.write(gcodetext::t0Amount);
+    out.writeFixed(position.currentA, extrusionDecimals);
+    out.put('\n');
+    out.write(gcodetext::t1Amount);
+    out.writeFixed(position.currentB, extrusionDecimals);
+    out.put('\n');
+    // Left open: the tool line below begins with the line feed that ends it.
+    out.write(gcodetext::extrusionReset);
+    position.referenceA = position.currentA;
+    position.referenceB = position.currentB;
 }
 
 void BodyTranslator::extruderReset(GcodeWriter &out)
@@ -112,6 +119,38 @@ void BodyTranslator::moveWordByWord(std::string_view line, GcodeWriter &out)
     const size_t lastSemicolon = line.rfind(';');
     const std::string_view comment = lastSemicolon == std::string_view::npos ? line : line.substr(lastSemicolon + 1);
     working.assign(line.substr(0, line.find(';')));
+    rewriteWords(out);
+    result.clear();
+    result.append(working);
+    result.put(';');
+    result.append(comment);
+}
+
+void BodyTranslator::startLongMove(size_t commandLength)
+{
+    // Room for the five words' new texts too, so the command is never copied to grow.
+    working.clear();
+    working.reserve(commandLength + 5 * longestWordText);
+}
+
+// No label holds a ';', so the labels of the rewritten line are those of its command and of
+// its comment, and the line can go out in parts.
+void BodyTranslator::finishLongMove(MoveLabels commentLabels, GcodeWriter &out)
+{
+    rewriteWords(out);
+    writeMarks(MoveLabels::in(working) | commentLabels, out);
+    out.write(working);
+    out.put(';');
+    // What such a line made the scratch space grow to is given back.
+    for (std::string *text : {&working, &rebuilt}) {
+        std::string().swap(*text);
+        text->reserve(scratchSize);
+    }
+}
+
+// X, Y, Z, A and B in turn, in the command kept in `working`.
+void BodyTranslator::rewriteWords(GcodeWriter &out)
+{
     planeWord('X', numbers.halfWidth, position.extent.x);
     planeWord('Y', numbers.halfDepth, position.extent.y);
     size_t at;
@@ -120,11 +159,6 @@ void BodyTranslator::moveWordByWord(std::string_view line, GcodeWriter &out)
         zWord(parse(zText), out);
     extruderWord('A', position.referenceA, position.currentA);
     extruderWord('B', position.referenceB, position.currentB);
-
-    result.clear();
-    result.append(working);
-    result.put(';');
-    result.append(comment);
 }
 
 // A plain move all at once, written straight into the output; false, with nothing done, when a

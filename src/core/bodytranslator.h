@@ -44,12 +44,20 @@ public:
 
     // "M135 " lines: the extrusion totals, a reset of E, and the tool line.
     std::string_view toolChange(std::string_view line, GcodeWriter &out);
+    // The same without the tool line, for a line too long to be held.
+    void toolChangeTotals(GcodeWriter &out);
     // "G92" lines, which are dropped for a plain reset of E.
     void extruderReset(GcodeWriter &out);
     // "G1 " lines: X and Y to the plate's corner, A and B to E, extent and fan and
     // acceleration steps; writes the fan and acceleration lines and then the move. `plain` is
     // the line read as a plain move, or nullptr when it is none.
     void move(std::string_view line, const PlainMove *plain, GcodeWriter &out);
+    // A move line too long to be held whole: its command, `commandLength` bytes, comes in
+    // pieces and is kept; then the rule writes its lines and the rewritten command, up to the
+    // ';' before the comment, which the caller copies. `commentLabels`: the comment's labels.
+    void startLongMove(size_t commandLength);
+    void addToLongMove(std::string_view piece) { working.append(piece); }
+    void finishLongMove(MoveLabels commentLabels, GcodeWriter &out);
 
     const ModelExtent &extent() const { return position.extent; }
     float lastZ() const { return position.currentZ; }
@@ -63,6 +71,7 @@ public:
 private:
     bool movePlain(std::string_view line, const PlainMove &move, GcodeWriter &out);
     void moveWordByWord(std::string_view line, GcodeWriter &out);
+    void rewriteWords(GcodeWriter &out);
     void writeMarks(MoveLabels labels, GcodeWriter &out);
     void zWord(float z, GcodeWriter &out);
     bool findWord(char letter, bool numberRunOnly, size_t &at, std::string_view &valueText) const;

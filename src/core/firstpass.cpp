@@ -58,6 +58,7 @@ struct FirstPass::Slot
     bool translating = false;
     bool translated = false;
     bool endsPass = false;
+    bool goesOn = false; // its last line goes on past it, in pieces that only the writer reads
     FirstPassRules::State start; // what the translation started from
     FirstPassRules::State end;   // where it ended
     std::vector<char> text;
@@ -69,7 +70,7 @@ struct FirstPass::Slot
     // For the next block, keeping what has been allocated.
     void reuse()
     {
-        read = splitting = split = translating = translated = endsPass = endKnown = false;
+        read = splitting = split = translating = translated = endsPass = goesOn = endKnown = false;
     }
 };
 
@@ -146,7 +147,7 @@ FirstPass::Outcome FirstPass::run(BlockLineReader &reader)
     accelstate = written.body.accelstate;
     if (out.failed())
         return Outcome::WriteFailed;
-    if (!endedByMarker && source->failed())
+    if ((!endedByMarker || readFailedInLine) && source->failed())
         return Outcome::ReadFailed;
     endedEarly = !endedByMarker;
     FirstPassRules &ending = workers.front()->rules;
@@ -234,10 +235,10 @@ bool FirstPass::tryWrite(Worker &worker, std::unique_lock<std::mutex> &lock)
 
 bool FirstPass::tryTranslateInPlace(Worker &worker, std::unique_lock<std::mutex> &lock)
 {
-    if (!inPlace || writing || nextToWrite == nextToRead)
+    if (writing || nextToWrite == nextToRead)
         return false;
     Slot &block = slot(nextToWrite);
-    if (!block.split || block.translating)
+    if (!block.split || block.translating || !(inPlace || block.goesOn))
         return false;
     block.translating = true;
     writing = true;
@@ -248,7 +249,11 @@ bool FirstPass::tryTranslateInPlace(Worker &worker, std::unique_lock<std::mutex>
     const bool failed = out.failed();
 
     lock.lock();
-    wrote(block, end, endsPass, failed);
+    if (block.goesOn) {
+        linePending = false;
+        readFailedInLine = source->failed();
+    }
+    wrote(block, end, endsPass || readFailedInLine, failed);
     return true;
 }
 
@@ -275,7 +280,7 @@ bool FirstPass::tryLookAhead(Worker &worker, std::unique_lock<std::mutex> &lock)
     FirstPassRules::State state;
     // A block of huge lines is left to its translation: a second copy of them costs more memory
     // than the wait.
-    if (!block.split || block.translated || block.lines.bytes.size() > lookLimit
+    if (!block.split || block.translated || block.goesOn || block.lines.bytes.size() > lookLimit
         || !stateBefore(knownUpTo, state))
         return false;
     lookingAhead = true;
@@ -302,7 +307,7 @@ bool FirstPass::tryTranslate(Worker &worker, std::unique_lock<std::mutex> &lock)
         return false;
     for (quint64 k = nextToWrite; k < nextToRead; ++k) {
         Slot &block = slot(k);
-        if (!block.split || block.translating || !stateBefore(k, block.start))
+        if (!block.split || block.translating || block.goesOn || !stateBefore(k, block.start))
             continue;
         block.translating = true;
         lock.unlock();
@@ -319,7 +324,7 @@ bool FirstPass::tryTranslate(Worker &worker, std::unique_lock<std::mutex> &lock)
 bool FirstPass::tryRead(std::unique_lock<std::mutex> &lock)
 {
     // The slot must be free of the block before, which a quick look may still be reading.
-    if (reading || sourceDone || nextToRead >= nextToWrite + ring.size()
+    if (reading || linePending || sourceDone || nextToRead >= nextToWrite + ring.size()
         || (lookingAhead && &slot(lookedAt) == &slot(nextToRead)))
         return false;
     reading = true;
@@ -334,6 +339,7 @@ bool FirstPass::tryRead(std::unique_lock<std::mutex> &lock)
     reading = false;
     if (got) {
         block.read = true;
+        block.goesOn = linePending = source->runEndsInsideLine();
         ++nextToRead;
     } else {
         sourceDone = true;
@@ -352,7 +358,7 @@ bool FirstPass::trySplit(std::unique_lock<std::mutex> &lock)
             continue;
         block.splitting = true;
         lock.unlock();
-        block.lines.split(block.run, block.runOffset, k == 0);
+        block.lines.split(block.run, block.runOffset, k == 0, block.goesOn);
         lock.lock();
         block.split = true;
         announce();
@@ -365,7 +371,7 @@ bool FirstPass::translateInPlace(Worker &worker, Slot &block, FirstPassRules::St
 {
     worker.rules.setState(written);
     FirstPassRules::Output to{front, out, &progress};
-    const bool goesOn = worker.rules.translateBlock(block.lines, to);
+    const bool goesOn = worker.rules.translateBlock(block.lines, to, source);
     end = worker.rules.state();
     return goesOn;
 }

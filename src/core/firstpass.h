@@ -21,7 +21,8 @@ class ProgressStep;
 // translated or gone through quickly without the move text; the caller writes them in order,
 // each checked first against the real state that the one before ended in and translated again
 // if it differs. So the output is the same, byte for byte, whatever the number of threads and
-// their timing. Only the caller's thread writes and sends progress.
+// their timing. Only the caller's thread writes and sends progress. A line too long for a
+// block is translated by the caller too, its pieces read as it goes.
 class FirstPass
 {
 public:
@@ -87,10 +88,12 @@ private:
     bool reading = false;
     bool writing = false;
     bool lookingAhead = false;
+    bool linePending = false; // the last block read ends inside a line: the reader waits for it
     quint64 lookedAt = 0;
     bool sourceDone = false; // nextToRead is the number of blocks
     bool done = false;
     bool endedByMarker = false;
+    bool readFailedInLine = false;
     FirstPassRules::State written; // the real state after the blocks written so far
     bool endedEarly = false;
     int translatedAgain = 0;

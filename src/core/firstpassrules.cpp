@@ -88,10 +88,11 @@ bool FirstPassRules::translate(const LineBlock::Line &source, Output &to)
     return !gcodeline::startsWith(line, gcodetext::lastProgress);
 }
 
-bool FirstPassRules::translateBlock(const LineBlock &block, Output &to)
+bool FirstPassRules::translateBlock(const LineBlock &block, Output &to, BlockLineReader *rest)
 {
     for (size_t i = 0; i < block.lineCount(); ++i) {
-        if (!translate(block.line(i), to))
+        const LineBlock::Line line = block.line(i);
+        if (!(line.goesOn ? translateLong(line, *rest, to) : translate(line, to)))
             return false;
     }
     return true;

@@ -6,8 +6,11 @@
 
 #include <QtGlobal>
 
+#include <string>
+#include <string_view>
 #include <vector>
 
+class BlockLineReader;
 struct ConversionInputs;
 class GcodeWriter;
 class ProgressStep;
@@ -48,8 +51,10 @@ public:
 
     // One source line; false when the pass ends with it.
     bool translate(const LineBlock::Line &source, Output &to);
-    // The lines of a block in turn; false when the pass ends in it.
-    bool translateBlock(const LineBlock &block, Output &to);
+    // The lines of a block in turn; false when the pass ends in it. A block whose last line
+    // goes on needs the reader, `rest`, for the pieces of that line; after a false, the reader
+    // tells whether it failed in them.
+    bool translateBlock(const LineBlock &block, Output &to, BlockLineReader *rest = nullptr);
     void writeEnding(GcodeWriter &out) const;
 
     State state() const { return {body.state(), started, skipped}; }
@@ -59,6 +64,10 @@ public:
 
 private:
     void writeStart(Output &to);
+    bool translateLong(const LineBlock::Line &start, BlockLineReader &rest, Output &to);
+    bool translateLongMove(const LineBlock::Line &start, BlockLineReader &rest, Output &to);
+    // Every "M135 " of a tool change line, whose pieces come in turn, as a line feed.
+    void writeToolLinePiece(std::string_view piece, GcodeWriter &out);
 
     const ConversionInputs &job;
     const JobNumbers numbers;
@@ -66,4 +75,8 @@ private:
     BodyTranslator body;
     bool started = false;
     quint32 skipped = 0;
+    // Of a long tool change line: the pieces' text so far, and the end of the last one that
+    // may begin a "M135 ".
+    std::string toolLine;
+    std::string toolLineTail;
 };

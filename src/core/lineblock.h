@@ -17,16 +17,18 @@ struct LineBlock
         std::string_view text;
         qint64 endOffset;      // in the file, just past the line and its line end
         const PlainMove *move; // the line read as a plain move, or nullptr
+        bool goesOn;           // only the line's start: the rest comes in pieces from the reader
     };
 
-    // `run` lies in `bytes` and starts at `runOffset` in the file.
-    void split(std::string_view run, qint64 runOffset, bool atFileStart);
+    // `run` lies in `bytes` and starts at `runOffset` in the file; `endsInsideLine` when it is
+    // the start of a line that goes on.
+    void split(std::string_view run, qint64 runOffset, bool atFileStart, bool endsInsideLine = false);
     size_t lineCount() const { return lines.size(); }
     Line line(size_t index) const
     {
         const Entry &entry = lines[index];
         return {std::string_view(bytes.data() + entry.begin, entry.length), offset + entry.end,
-                entry.move < 0 ? nullptr : &moves[size_t(entry.move)]};
+                entry.move < 0 ? nullptr : &moves[size_t(entry.move)], goesOn && index + 1 == lines.size()};
     }
 
     std::vector<char> bytes; // whole lines of the file, and what the reader leaves after them
@@ -41,6 +43,7 @@ private:
     };
 
     qint64 offset = 0; // of the first byte
+    bool goesOn = false;
     std::vector<Entry> lines;
     std::vector<PlainMove> moves;
 };

@@ -11,6 +11,8 @@ class TestBlockLineReader : public QObject
 private slots:
     void linesAtEveryBlockSize_data();
     void linesAtEveryBlockSize();
+    void longLinesInPieces_data();
+    void longLinesInPieces();
 };
 
 void TestBlockLineReader::linesAtEveryBlockSize_data()
@@ -56,6 +58,65 @@ void TestBlockLineReader::linesAtEveryBlockSize()
         QVERIFY(!reader.failed());
         QCOMPARE(seen, lines);
         QCOMPARE(seenEnds, ends);
+    }
+}
+
+// With a line limit, a longer line comes as its start and then in pieces, none of them larger
+// than a block or the limit, and the lines and their ends are the same.
+void TestBlockLineReader::longLinesInPieces_data()
+{
+    linesAtEveryBlockSize_data();
+    const QByteArray longLine = QByteArray("G1 X1 ").repeated(9);
+    QTest::newRow("long lines between short ones")
+        << QByteArray("a\n" + longLine + "\nb\n" + longLine + "\r\n") << QByteArray("a|" + longLine + "|b|" + longLine + "|")
+        << QByteArray("2 57 59 115 ");
+    QTest::newRow("a long line with crs, then the end of the file")
+        << QByteArray(longLine + "\r\r\r\n" + longLine + "\r\r") << QByteArray(longLine + "\r\r|" + longLine + "\r|")
+        << QByteArray("58 114 ");
+}
+
+void TestBlockLineReader::longLinesInPieces()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, lines);
+    QFETCH(QByteArray, ends);
+
+    for (qint64 blockSize : {qint64(1), qint64(2), qint64(3), qint64(8)}) {
+        for (qint64 lineLimit : {qint64(2), qint64(3), qint64(5), qint64(16)}) {
+            QBuffer device(&bytes);
+            QVERIFY(device.open(QIODevice::ReadOnly));
+            BlockLineReader reader(device, blockSize, lineLimit);
+            const size_t largest = size_t(std::max(blockSize, lineLimit));
+            QByteArray seen;
+            QByteArray seenEnds;
+            std::vector<char> block;
+            std::string_view run;
+            while (reader.nextRun(block, run)) {
+                QVERIFY(run.size() <= largest);
+                if (reader.runEndsInsideLine()) {
+                    QVERIFY(run.size() + 1 >= size_t(std::min(blockSize, lineLimit))); // a CR may wait
+                    seen += QByteArray(run.data(), int(run.size()));
+                    for (bool last = false; !last;) {
+                        std::string_view piece;
+                        QVERIFY(reader.nextPiece(piece, last));
+                        QVERIFY(piece.size() <= largest);
+                        seen += QByteArray(piece.data(), int(piece.size()));
+                    }
+                    seen += '|';
+                    seenEnds += QByteArray::number(reader.offsetAfter()) + ' ';
+                    continue;
+                }
+                const char *runStart = run.data();
+                while (!run.empty()) {
+                    const std::string_view line = BlockLineReader::takeLine(run);
+                    seen += QByteArray(line.data(), int(line.size())) + '|';
+                    seenEnds += QByteArray::number(reader.runOffset() + (run.data() - runStart)) + ' ';
+                }
+            }
+            QVERIFY(!reader.failed());
+            QCOMPARE(seen, lines);
+            QCOMPARE(seenEnds, ends);
+        }
     }
 }
 

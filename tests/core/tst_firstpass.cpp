@@ -22,6 +22,8 @@ class TestFirstPass : public QObject
 private slots:
     void sameAsReference_data();
     void sameAsReference();
+    void longLinesInPieces_data();
+    void longLinesInPieces();
     void wrongQuickLookRepaired_data();
     void wrongQuickLookRepaired();
     void stopsReadingAtTheEnd_data();
@@ -69,7 +71,7 @@ struct PassResult
 };
 
 PassResult runPass(const ConversionInputs &job, QIODevice &source, int threads, qint64 blockSize,
-                   const Spoil &spoil = Spoil())
+                   const Spoil &spoil = Spoil(), qint64 lineLimit = BlockLineReader::noLineLimit)
 {
     PassResult result;
     quint8 accelstate = 1;
@@ -82,7 +84,7 @@ PassResult runPass(const ConversionInputs &job, QIODevice &source, int threads, 
         GcodeWriter front(frontBuffer);
         GcodeWriter out(bodyBuffer);
         ProgressStep step(progress, source.size());
-        BlockLineReader reader(source, blockSize);
+        BlockLineReader reader(source, blockSize, lineLimit);
         FirstPass pass(job, accelstate, front, out, step, threads);
         pass.spoilQuickLooks(spoil);
         result.outcome = pass.run(reader);
@@ -98,11 +100,11 @@ PassResult runPass(const ConversionInputs &job, QIODevice &source, int threads, 
 }
 
 PassResult runPass(const ConversionInputs &job, QByteArray source, int threads, qint64 blockSize,
-                   const Spoil &spoil = Spoil())
+                   const Spoil &spoil = Spoil(), qint64 lineLimit = BlockLineReader::noLineLimit)
 {
     QBuffer device(&source);
     device.open(QIODevice::ReadOnly);
-    return runPass(job, device, threads, blockSize, spoil);
+    return runPass(job, device, threads, blockSize, spoil, lineLimit);
 }
 
 QByteArray extentText(const ModelExtent &e)
@@ -137,12 +139,13 @@ QByteArray generated(const QString &path, int seed)
     return testenv::readFile(path);
 }
 
-// Gives `good` bytes of a long source of moves, then fails.
+// Gives `good` bytes of a long source of the same line, then fails.
 class FailingDevice : public QIODevice
 {
 public:
-    explicit FailingDevice(qint64 good)
+    FailingDevice(qint64 good, const QByteArray &line)
         : good(good)
+        , line(line)
     {
         open(QIODevice::ReadOnly);
     }
@@ -154,14 +157,14 @@ protected:
         if (n <= 0)
             return -1;
         for (qint64 i = 0; i < n; ++i)
-            data[i] = line[(pos() + i) % (sizeof line - 1)];
+            data[i] = line[int((pos() + i) % line.size())];
         return n;
     }
     qint64 writeData(const char *, qint64) override { return -1; }
 
 private:
     const qint64 good;
-    static constexpr char line[] = "G1 X1 Y2\n";
+    const QByteArray line;
 };
 
 } // namespace
@@ -216,6 +219,66 @@ void TestFirstPass::sameAsReference()
     QVERIFY(pass.body.size() > 1000000);
     QVERIFY(pass.positions.size() > 900);
     compareWithReference(pass, converter.job, source);
+}
+
+// Lines longer than the reader's limit come in pieces, each rule applied across them; the
+// output is that of the whole lines. The long line grows by a byte at a time near its end, so
+// that its line end, a CR, each "M135 " and each ';' fall on every place of a piece.
+void TestFirstPass::longLinesInPieces_data()
+{
+    QTest::addColumn<QByteArray>("longLine");
+    QTest::addColumn<QByteArray>("lineEnd");
+    QTest::addColumn<bool>("keepsTool");
+
+    const QByteArray filler = QByteArray("G1 X7 Y8 Z0.4 A1.25 B0.5 ").repeated(12);
+    const QByteArray crlf("\r\n");
+    QTest::newRow("comment") << "; " + filler << QByteArray("\n") << false;
+    QTest::newRow("other command, crlf") << "M104 S" + filler << crlf << false;
+    QTest::newRow("cr before the cr lf") << "M104 S" + filler + '\r' << crlf << false;
+    QTest::newRow("tool change, tool kept") << "M135 T1 " + filler + "M135 M135 T0" << QByteArray("\n") << true;
+    QTest::newRow("tool change, tool kept, crlf") << "M135 T1 M135" + filler + "M135 " << crlf << true;
+    QTest::newRow("tool change, the default tool") << "M135 T1 " + filler << QByteArray("\n") << false;
+    QTest::newRow("extruder reset") << "G92 A0 B0 " + filler << QByteArray("\n") << false;
+    QTest::newRow("move with comments") << filler + "; Bridge ; x; Inset" << QByteArray("\n") << false;
+    QTest::newRow("move with comments far apart")
+        << "G1 X1 A1 " + filler + "; Bridge" + filler + ";x" + filler + "; Inset" << QByteArray("\n") << false;
+    QTest::newRow("move with one comment, crlf") << "G1 X1 Y1 A2 " + filler + ";Retract " + filler << crlf << false;
+    QTest::newRow("move, labels of the comment only")
+        << "G1 X1 Y1 A2 " + filler + ";Bridge ;x" + filler + "; Inset Bridge" << QByteArray("\n") << false;
+    QTest::newRow("move, labels of the command") << "G1 X1 Y1 Inset Bridge " + filler + "; x" << QByteArray("\n") << false;
+    QTest::newRow("move without comment") << "G1 X1 Y1 Z9 " + filler + "Restart" << QByteArray("\n") << false;
+    QTest::newRow("the print's end") << "M73 P100 " + filler << QByteArray("\n") << false;
+    QTest::newRow("the prime's end") << "; End of prime " + filler << QByteArray("\n") << false;
+}
+
+void TestFirstPass::longLinesInPieces()
+{
+    QFETCH(QByteArray, longLine);
+    QFETCH(QByteArray, lineEnd);
+    QFETCH(bool, keepsTool);
+
+    ConversionSandbox box;
+    converter.skiplines = 2;
+    converter.e1temp = keepsTool ? QStringLiteral("225") : QStringLiteral("0");
+    box.useSource(QByteArray());
+    converter.captureJob();
+    // They leave the bridge fan off and the acceleration to be decided by the next move.
+    const QByteArray shortLines = "G1 X1 Y2 Z0.3 A0.5; Inset" + lineEnd + "M135 T0" + lineEnd + "G1 X2 Y3 A1 B2; Bridge"
+                                  + lineEnd + "G1 X3 Y3 Z0.9" + lineEnd + "G1 X0 Y0; Restart" + lineEnd;
+    const qint64 limit = 64;
+    for (int grown = 0; grown < 70; ++grown) {
+        const QByteArray line = QByteArray(longLine).insert(longLine.size() - 20, QByteArray(grown, 'x'));
+        // Skipped first, then between short lines, and last without a line end.
+        const QByteArray source = line + lineEnd + shortLines + line + lineEnd + shortLines.repeated(3) + line;
+        for (int threads : {1, 4}) {
+            const PassResult pass = runPass(converter.job, source, threads, limit, Spoil(), limit);
+            compareWithReference(pass, converter.job, source);
+            if (QTest::currentTestFailed()) {
+                qWarning("grown by %d on %d thread(s)", grown, threads);
+                return;
+            }
+        }
+    }
 }
 
 // Each block starts from what the quick look found in the one before, changed on purpose in one
@@ -308,18 +371,27 @@ void TestFirstPass::stopsReadingAtTheEnd()
 void TestFirstPass::readErrorFails_data()
 {
     QTest::addColumn<int>("threads");
-    for (int threads : {1, 2, 6})
-        QTest::newRow(QByteArray::number(threads) + " thread(s)") << threads;
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<qint64>("lineLimit");
+    const QByteArray longLine = "; " + QByteArray(997, 'x') + '\n';
+    for (int threads : {1, 2, 6}) {
+        const QByteArray name = QByteArray::number(threads) + " thread(s)";
+        QTest::newRow(name) << threads << QByteArray("G1 X1 Y2\n") << BlockLineReader::noLineLimit;
+        // The error comes in the middle of a line read in pieces.
+        QTest::newRow(name + ", inside a long line") << threads << longLine << qint64(64);
+    }
 }
 
 void TestFirstPass::readErrorFails()
 {
     QFETCH(int, threads);
+    QFETCH(QByteArray, line);
+    QFETCH(qint64, lineLimit);
 
     ConversionSandbox box;
     converter.captureJob();
-    FailingDevice device(100000);
-    const PassResult pass = runPass(converter.job, device, threads, 4096);
+    FailingDevice device(100500, line);
+    const PassResult pass = runPass(converter.job, device, threads, 64, Spoil(), lineLimit);
     QCOMPARE(pass.outcome, FirstPass::Outcome::ReadFailed);
     QVERIFY(pass.body.size() > 50000);
 }

@@ -153,6 +153,10 @@ void TestOnePass::sameAsTwoPasses_data()
     QTest::newRow("a placeholder line in the body") << 3 << 15 << QByteArray("M2007 copied") << false;
     QTest::newRow("a bare placeholder line in the body") << 3 << 16 << QByteArray("M2006") << false;
     QTest::newRow("line ends with carriage returns") << 3 << 17 << QByteArray() << true;
+    // Longer than the job holds a line: read and translated in pieces.
+    QTest::newRow("a long comment line") << 1 << 18 << "; " + QByteArray(3 << 20, 'x') << true;
+    QTest::newRow("a long move line")
+        << 1 << 19 << "G1 X1 Y2 Z0.3 A" + QByteArray(3 << 20, '7') + "; Inset;Bridge" << false;
 }
 
 void TestOnePass::sameAsTwoPasses()
