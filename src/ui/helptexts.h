@@ -35,4 +35,33 @@ inline const QString closing = QStringLiteral(
     "</strong><br>You can download the latest version and get more information on <strong>our "
     "website</strong>.<br>Enjoy!   :)");
 
+// After the page: what the checks before a print say. Each warning is quoted as the pane shows
+// it, with "…" for what the file fills in, and followed by what it means.
+inline const QString beforePrinting = QStringLiteral("<h3>BEFORE YOU PRINT</h3>");
+inline const QString warningsIntro = QStringLiteral(
+    "<strong>Warnings.</strong> Bold lines in the message pane before or after 'Calculating'. "
+    "The new file is written all the same; read them before hours of printing.<br><br>");
+inline const QString filled = QStringLiteral("…");
+// %1: a warning as the pane shows it, %2: what it means.
+inline const QString warningEntry = QStringLiteral("%1<br>%2<br><br>");
+inline const QString nozzleLeftColdMeans = QStringLiteral(
+    "The file's weight line says the right nozzle prints, but E0 holds 0, so the new file leaves "
+    "it cold and gives it no priming line. Type the filament's temperature (for example 230 for "
+    "ABS, 210 for PLA) and click 'reSwitch'.");
+inline const QString leftPartsGoRightMeans = QStringLiteral(
+    "At 150 °C or less the left nozzle counts as unused: every tool change of the new file "
+    "selects the right nozzle, which prints the left one's parts in its own filament. Above "
+    "70 °C the left nozzle is still heated and gets its priming line. To print with both "
+    "nozzles, type the left filament's temperature in E1.");
+inline const QString nozzleTooCoolMeans = QStringLiteral(
+    "Marlin firmware refuses to extrude below 170 °C unless it was built otherwise, so the "
+    "nozzle would move through its parts without printing them. Type the filament's temperature.");
+inline const QString printLeavesPlateMeans = QStringLiteral(
+    "The moves of the new file, or its priming lines 4 and 7 mm in front of the model's first "
+    "layers, reach beyond the plate of the printer profile. Some printers travel a little beyond "
+    "it; otherwise move the model in the slicer or correct the plate in Settings.");
+inline const QString sourceEndedEarlyMeans = QStringLiteral(
+    "The file has no end line of the slicer, so a copy or a download probably cut it short. "
+    "Compare its size with the original, or slice it again.");
+
 } // namespace helptexts

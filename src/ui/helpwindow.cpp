@@ -1,11 +1,35 @@
 #include "ui/helpwindow.h"
 
+#include "frontend/frontendtexts.h"
 #include "ui/helptexts.h"
 
 #include <QDialog>
 #include <QFont>
 #include <QGridLayout>
 #include <QTextBrowser>
+
+namespace {
+
+// The warnings in the words of the pane itself, so the page cannot drift from them.
+QString warningsHelp()
+{
+    using namespace helptexts;
+    const QString warnings[][2] = {
+        {frontendtexts::nozzleLeftCold.arg(frontendtexts::e0Label, frontendtexts::rightNozzle, filled),
+         nozzleLeftColdMeans},
+        {frontendtexts::leftPartsGoRight.arg(filled, filled, frontendtexts::t1StillHeated), leftPartsGoRightMeans},
+        {frontendtexts::nozzleTooCool.arg(frontendtexts::e0Label, filled, frontendtexts::rightNozzle, filled),
+         nozzleTooCoolMeans},
+        {frontendtexts::printLeavesPlate.arg(filled, filled, filled), printLeavesPlateMeans},
+        {frontendtexts::sourceEndedEarly.arg(filled), sourceEndedEarlyMeans},
+    };
+    QString help = warningsIntro;
+    for (const auto &[warning, means] : warnings)
+        help += warningEntry.arg(warning, means);
+    return help;
+}
+
+} // namespace
 
 QString helpPageHtml()
 {
@@ -15,7 +39,7 @@ QString helpPageHtml()
     if (host.endsWith(QLatin1Char('/')))
         host.chop(1);
     return introduction + step1 + step2 + step3 + step4 + siteLink.arg(helpSiteUrl, host)
-           + adviseUs + helpContactEmail + closing;
+           + adviseUs + helpContactEmail + closing + beforePrinting + warningsHelp();
 }
 
 void openHelpWindow(QObject *linkReceiver)

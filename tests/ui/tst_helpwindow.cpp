@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -75,7 +76,39 @@ private slots:
             "</strong>.<br>Enjoy!   :)");
         QCOMPARE(helptexts::helpSiteUrl, QStringLiteral("https://www.zorpek.example/"));
         QCOMPARE(helptexts::helpContactEmail, QStringLiteral("support@zorpek.example"));
-        QCOMPARE(helpPageHtml(), expected);
+        // The section on the checks before a print follows it.
+        QVERIFY(helpPageHtml().startsWith(expected + "<h3>BEFORE YOU PRINT</h3>"));
+    }
+
+    // Each warning as the pane words it, in bold, then what it means.
+    void warningsExplained()
+    {
+        LinkReceiver receiver;
+        openHelpWindow(&receiver);
+        QTextDocument *page = helpWindows().value(0)->findChild<QTextBrowser *>()->document();
+        const QString text = page->toPlainText();
+        const QStringList warnings = {
+            "E0 is 0 °C but the right nozzle extrudes … g: the printer will not heat it.",
+            "E1 is … °C (150 or less), so every tool change selects T0: the left nozzle's parts (… g) "
+            "print with the right nozzle. T1 is still heated and primed.",
+            "E0 is … °C, below the 170 °C that Marlin needs by default to extrude: the right nozzle would "
+            "print nothing of its … g.",
+            "Part of the print lies outside your … x … mm plate: …. Move the model in the slicer or check "
+            "the plate size in Settings.",
+            "The file … ends before the print's end line, so it may be incomplete. Check that it was "
+            "copied or downloaded in full.",
+        };
+        int from = text.indexOf("BEFORE YOU PRINT");
+        QVERIFY(from > text.indexOf("Enjoy!"));
+        for (const QString &warning : warnings) {
+            const int at = text.indexOf(warning, from);
+            QVERIFY2(at > from, qPrintable(warning));
+            QVERIFY(page->find(warning).charFormat().font().bold());
+            // Its meaning follows, in plain type.
+            const QTextCursor means = page->find(QRegularExpression("\\S"), at + warning.size());
+            QVERIFY(!means.charFormat().font().bold());
+            from = at;
+        }
     }
 
     void eachClickOpensItsOwnWindow()
