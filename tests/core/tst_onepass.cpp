@@ -6,7 +6,17 @@
 #include "referencepass.h"
 
 #include <QBuffer>
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QProcess>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // The output is written in one pass, straight into its place with the extent lines put in
 // front last; it must hold exactly what the two-pass way gives: the whole program first, then
@@ -23,6 +33,7 @@ private slots:
     void frontFillsItsRoom();
     void placeholderSplitAcrossWrites_data();
     void placeholderSplitAcrossWrites();
+    void pipeAtTheNameIsReplacedWithoutWaiting();
 };
 
 namespace {
@@ -135,6 +146,34 @@ void TestOnePass::placeholderSplitAcrossWrites()
     ConversionSandbox box;
 
     QCOMPARE(writtenInOnePass(box.outputPath(), pieces, 0), filledFront + body);
+}
+
+// The output being replaced is looked at on the side; a named pipe at its name has no writer,
+// so opening it to read would wait for ever. The wait is bounded only so that a stuck output
+// fails the test: a writer then lets it go.
+void TestOnePass::pipeAtTheNameIsReplacedWithoutWaiting()
+{
+    ConversionSandbox box;
+    const QByteArray pipe = QFile::encodeName(box.outputPath());
+    QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
+    std::atomic<bool> done{false};
+    QByteArray output;
+    std::thread writing([&] {
+        output = writtenInOnePass(box.outputPath(), {"G1 X1 Y2\n"}, 0);
+        done = true;
+    });
+    const QDeadlineTimer bound(30000);
+    while (!done && !bound.hasExpired())
+        QThread::msleep(10);
+    const bool waited = !done;
+    if (waited) {
+        const int writer = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+    }
+    writing.join();
+    QVERIFY2(!waited, "the output waited for the pipe at its name");
+    QCOMPARE(output, filledFront + "G1 X1 Y2\n");
 }
 
 void TestOnePass::sameAsTwoPasses_data()
