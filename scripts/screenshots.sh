@@ -113,5 +113,12 @@ sleep 1
 xdotool mousemove --window "$main" "$(scaled 241)" "$(scaled 21)" click 1
 preview=$(window "Preview  \\|  Zelvatrin")
 sleep 3
+# A layer a third of the way down from the top, over the layers below it, zoomed in on the
+# print's middle with three steps of the wheel.
+keys "$preview" key End Page_Down Page_Down Page_Down
+sleep 2
+xdotool mousemove --window "$preview" "$(scaled 340)" "$(scaled 330)"
+xdotool click 4 click 4 click 4
+sleep 3
 shot "$preview" "$out/preview.png"
 echo "wrote $out/main-window.png, $out/settings.png and $out/preview.png"

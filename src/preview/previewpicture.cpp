@@ -9,8 +9,10 @@
 
 namespace previewpicture {
 
+// Zoomed in, the plate reaches beyond the plot: only the plot shows it.
 void drawPlate(QPainter &painter, const PreviewLayout &layout)
 {
+    painter.setClipRect(layout.plotArea());
     painter.setRenderHint(QPainter::Antialiasing, false);
     const QSizeF plate = layout.plateSize();
     const QRectF area(layout.toPicture(QPointF(0, plate.height())), layout.toPicture(QPointF(plate.width(), 0)));
@@ -25,10 +27,12 @@ void drawPlate(QPainter &painter, const PreviewLayout &layout)
 
     painter.setPen(QPen(QColor(previewcolours::outline), 0));
     painter.drawRect(area);
+    painter.setClipping(false);
 }
 
 void drawOrigin(QPainter &painter, const PreviewLayout &layout)
 {
+    painter.setClipRect(layout.plotArea());
     painter.setRenderHint(QPainter::Antialiasing, true);
     const QPointF corner = layout.toPicture(QPointF(0, 0));
     const int size = layout.fontPixels();
@@ -41,6 +45,7 @@ void drawOrigin(QPainter &painter, const PreviewLayout &layout)
     painter.setPen(QColor(previewcolours::origin));
     painter.drawText(QRectF(corner.x() + 2, corner.y() + 2, 4 * size, 2 * size),
                      Qt::AlignLeft | Qt::AlignTop, previewtexts::origin);
+    painter.setClipping(false);
 }
 
 } // namespace previewpicture

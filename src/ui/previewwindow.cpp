@@ -121,7 +121,8 @@ void PreviewWindow::requestPicture()
                        .expandedTo(QSize(PreviewLayout::minimumSide, PreviewLayout::minimumSide))
                        .boundedTo(QSize(PreviewLayout::maximumSide, PreviewLayout::maximumSide));
     request.index = index;
-    request.layer = index && layers->isEnabled() ? layers->value() - 1 : -1;
+    // The layer chosen stays chosen when the file is read again.
+    request.layer = layers->isEnabled() ? layers->value() - 1 : -1;
     request.layersBelow = upToThisLayer->isChecked();
     request.travel = travel->isChecked();
     request.zoom = zoom;
@@ -148,7 +149,7 @@ void PreviewWindow::showResult(const PreviewResult &result)
     }
     picture->setPixmap(QPixmap::fromImage(result.picture), result.layout.plotArea());
     shownLayout = result.layout;
-    // A new reading of the file tells where its layers start; the slider goes to the top.
+    // A new reading of the file tells where its layers start.
     if (result.index != index) {
         index = result.index;
         const int count = int(index->layers.size());

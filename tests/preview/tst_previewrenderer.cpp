@@ -405,6 +405,11 @@ void TestPreviewRenderer::zoomedDrawnAtScale()
     QVERIFY(colourNear(result.picture, QPointF(45, 29.85), t0, layout));
     QVERIFY(!colourNear(result.picture, QPointF(45, 30.3), t0, layout));
     QVERIFY(layout.scale() > 30 * layout.fitScale());
+    // The plate fills the plot, and no more: between the plot and the legend, the background.
+    const QRgb corner = result.picture.pixel(layout.plotArea().topLeft() + QPoint(2, 2));
+    QVERIFY(corner == previewcolours::plate || corner == previewcolours::grid);
+    for (int y = 0; y < result.picture.height(); ++y)
+        QCOMPARE(result.picture.pixel(layout.plotArea().right() + 5, y), previewcolours::background);
 }
 
 // A window keeps what its pictures drew below each stretch's end; the slider's pictures drawn

@@ -245,7 +245,7 @@ void TestPreviewWindow::zoomAndPan()
     QVERIFY(shownPicture(preview) == whole);
 }
 
-// An open Preview shows the output as the window wrote it last.
+// An open Preview shows the output as the window wrote it last, at the layer chosen.
 void TestPreviewWindow::readAgainAfterReSwitch()
 {
     convertTwotone();
@@ -253,12 +253,23 @@ void TestPreviewWindow::readAgainAfterReSwitch()
     QVERIFY(preview);
     auto *picture = preview->findChild<PreviewCanvas *>("picture");
     QVERIFY(!shownPicture(preview).isNull());
-    const qint64 old = picture->pixmap().cacheKey();
+    qint64 old = picture->pixmap().cacheKey();
+    preview->findChild<QSlider *>("layers")->setValue(2);
+    QVERIFY(changedFrom(picture, old));
+    // Until it is written again, the output seems cut short to anyone who reads it.
+    const QString output = prints + "ZV_twotone.gcode";
+    const QByteArray written = testenv::readFile(output);
+    QVERIFY(testenv::writeFile(output, written.left(written.indexOf("; Chunk 2"))));
+    old = picture->pixmap().cacheKey();
 
     button("Switch_Btn")->click();
     QTRY_VERIFY_WITH_TIMEOUT(button("Select_Btn")->isEnabled(), 20000);
     QVERIFY(changedFrom(picture, old));
-    QVERIFY(shows(preview, requestFor(preview)));
+    QCOMPARE(testenv::readFile(output), written);
+    QCOMPARE(preview->findChild<QSlider *>("layers")->value(), 2);
+    PreviewRequest request = requestFor(preview);
+    request.layer = 1;
+    QVERIFY(shows(preview, request));
 }
 
 void TestPreviewWindow::damagedOrMissingOutput_data()
