@@ -15,6 +15,21 @@ private slots:
     void longLinesInPieces();
 };
 
+namespace {
+
+// The lines of a run, each with '|', and the offset just past each, with ' '.
+void appendLines(std::string_view run, const BlockLineReader &reader, QByteArray &seen, QByteArray &seenEnds)
+{
+    const char *runStart = run.data();
+    while (!run.empty()) {
+        const std::string_view line = BlockLineReader::takeLine(run);
+        seen += QByteArray(line.data(), int(line.size())) + '|';
+        seenEnds += QByteArray::number(reader.runOffset() + (run.data() - runStart)) + ' ';
+    }
+}
+
+} // namespace
+
 void TestBlockLineReader::linesAtEveryBlockSize_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -48,12 +63,7 @@ void TestBlockLineReader::linesAtEveryBlockSize()
         QByteArray seenEnds;
         std::string_view run;
         while (reader.nextRun(run)) {
-            const char *runStart = run.data();
-            while (!run.empty()) {
-                const std::string_view line = BlockLineReader::takeLine(run);
-                seen += QByteArray(line.data(), int(line.size())) + '|';
-                seenEnds += QByteArray::number(reader.runOffset() + (run.data() - runStart)) + ' ';
-            }
+            appendLines(run, reader, seen, seenEnds);
         }
         QVERIFY(!reader.failed());
         QCOMPARE(seen, lines);
@@ -106,12 +116,7 @@ void TestBlockLineReader::longLinesInPieces()
                     seenEnds += QByteArray::number(reader.offsetAfter()) + ' ';
                     continue;
                 }
-                const char *runStart = run.data();
-                while (!run.empty()) {
-                    const std::string_view line = BlockLineReader::takeLine(run);
-                    seen += QByteArray(line.data(), int(line.size())) + '|';
-                    seenEnds += QByteArray::number(reader.runOffset() + (run.data() - runStart)) + ' ';
-                }
+                appendLines(run, reader, seen, seenEnds);
             }
             QVERIFY(!reader.failed());
             QCOMPARE(seen, lines);
