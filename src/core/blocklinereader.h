@@ -20,6 +20,9 @@ class BlockLineReader
 public:
     static constexpr qint64 defaultBlockSize = 1 << 18;
     static constexpr qint64 noLineLimit = std::numeric_limits<qint64>::max() / 4;
+    // What the conversion holds of a line at most; longer ones it reads in pieces. Its rules
+    // tell a line by its first few bytes.
+    static constexpr qint64 heldLineLimit = 1 << 20;
 
     explicit BlockLineReader(QIODevice &device, qint64 blockSize = defaultBlockSize, qint64 lineLimit = noLineLimit);
 

@@ -11,7 +11,9 @@ struct ConversionInputs
 {
     // The output's frame, from the job's texts. The header's lines down to the two extent
     // placeholders go to `front`, which is filled once the body is done; the rest to `out`.
-    void writeHeader(GcodeWriter &front, GcodeWriter &out) const;
+    void writeHeader(GcodeWriter &front, GcodeWriter &out, const QString &conversionTime) const;
+    // The time as the header's conversion time line gives it.
+    static QString conversionTimeNow();
     void primeT0(GcodeWriter &out) const;
     void primeT1(GcodeWriter &out) const;
 

@@ -23,9 +23,6 @@
 namespace {
 
 constexpr int frontBlockSize = 4096;
-// A longer source line is read and translated in pieces, so that no line, whatever its length,
-// is held whole.
-constexpr qint64 longLineLimit = 1 << 20;
 
 // The pass, with the output's front sized from the extent of what is written so far and of
 // the samples when the first body bytes go out.
@@ -94,7 +91,7 @@ void ConversionJob::run(quint8 &accelstate)
         GcodeWriter frontOut(frontBuffer, frontBlockSize);
         GcodeWriter out(output);
         ProgressStep step(progress, sourceSize);
-        BlockLineReader reader(source, BlockLineReader::defaultBlockSize, longLineLimit);
+        BlockLineReader reader(source, BlockLineReader::defaultBlockSize, BlockLineReader::heldLineLimit);
         FirstPass pass(inputs, accelstate, frontOut, out, step, usableCpuCount());
         outcome = runPass(pass, reader, output, frontOut, out, front, likely);
         extent = pass.extent();

@@ -1,6 +1,7 @@
 #include "core/firstpass.h"
 
 #include "core/blocklinereader.h"
+#include "core/conversioninputs.h"
 #include "core/gcodewriter.h"
 #include "core/progressstep.h"
 
@@ -78,13 +79,13 @@ struct FirstPass::Slot
 // the quick look, whose output goes nowhere.
 struct FirstPass::Worker
 {
-    explicit Worker(const ConversionInputs &job)
+    Worker(const ConversionInputs &job, const QString &conversionTime)
         : textOut(text, blockWriterSize)
         , frontOut(frontText, blockWriterSize)
-        , rules(job, 0)
+        , rules(job, 0, conversionTime)
         , lookOut(look, blockWriterSize)
         , lookFront(look, blockWriterSize)
-        , quickRules(job, 0)
+        , quickRules(job, 0, conversionTime)
     {
         quickRules.setMoveTextWanted(false);
     }
@@ -119,14 +120,15 @@ FirstPass::~FirstPass() = default;
 FirstPass::Outcome FirstPass::run(BlockLineReader &reader)
 {
     source = &reader;
+    const QString conversionTime = ConversionInputs::conversionTimeNow();
     std::vector<std::unique_ptr<Worker>> workers;
-    workers.push_back(std::make_unique<Worker>(job));
+    workers.push_back(std::make_unique<Worker>(job, conversionTime));
     // Side by side from two helpers on: one helper keeps up with reading and splitting alone.
     inPlace = threadCount <= 2;
     looksAhead = !inPlace;
     std::vector<std::thread> threads;
     for (int i = 1; i < threadCount; ++i) {
-        workers.push_back(std::make_unique<Worker>(job));
+        workers.push_back(std::make_unique<Worker>(job, conversionTime));
         try {
             threads.emplace_back(&FirstPass::work, this, std::ref(*workers.back()), false);
         } catch (const std::system_error &) {

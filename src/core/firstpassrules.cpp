@@ -47,8 +47,9 @@ void FirstPassRules::Output::step(qint64 offset)
         progress->step(offset);
 }
 
-FirstPassRules::FirstPassRules(const ConversionInputs &job, quint8 accelstate)
+FirstPassRules::FirstPassRules(const ConversionInputs &job, quint8 accelstate, const QString &conversionTime)
     : job(job)
+    , conversionTime(conversionTime)
     , numbers(job)
     , accelstate(accelstate)
     , body(numbers, this->accelstate)
@@ -107,7 +108,7 @@ void FirstPassRules::setState(const State &state)
 
 void FirstPassRules::writeStart(Output &to)
 {
-    job.writeHeader(to.front, to.out);
+    job.writeHeader(to.front, to.out, conversionTime);
     if (heatedForPrinting(job.e0temp))
         job.primeT0(to.out);
     if (heatedForPrinting(job.e1temp))

@@ -4,6 +4,7 @@
 #include "core/jobnumbers.h"
 #include "core/lineblock.h"
 
+#include <QString>
 #include <QtGlobal>
 
 #include <string>
@@ -46,8 +47,9 @@ public:
         void step(qint64 offset);
     };
 
-    // From the start of a source, with the acceleration state the job carries over.
-    FirstPassRules(const ConversionInputs &job, quint8 accelstate);
+    // From the start of a source, with the acceleration state the job carries over. The header
+    // gives `conversionTime`, taken once for the job, whichever thread writes it.
+    FirstPassRules(const ConversionInputs &job, quint8 accelstate, const QString &conversionTime);
 
     // One source line; false when the pass ends with it.
     bool translate(const LineBlock::Line &source, Output &to);
@@ -70,6 +72,7 @@ private:
     void writeToolLinePiece(std::string_view piece, GcodeWriter &out);
 
     const ConversionInputs &job;
+    const QString conversionTime;
     const JobNumbers numbers;
     quint8 accelstate;
     BodyTranslator body;

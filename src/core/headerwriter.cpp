@@ -17,11 +17,15 @@ void writeTextLine(GcodeWriter &out, std::string_view before, const QString &tex
 
 } // namespace
 
-void ConversionInputs::writeHeader(GcodeWriter &front, GcodeWriter &out) const
+QString ConversionInputs::conversionTimeNow()
 {
-    const QString now = QDateTime::currentDateTime().toString(QLatin1String(gcodetext::conversionTimeFormat));
+    return QDateTime::currentDateTime().toString(QLatin1String(gcodetext::conversionTimeFormat));
+}
+
+void ConversionInputs::writeHeader(GcodeWriter &front, GcodeWriter &out, const QString &conversionTime) const
+{
     front.writeLine(gcodetext::createdBy);
-    writeTextLine(front, gcodetext::conversionTime, now);
+    writeTextLine(front, gcodetext::conversionTime, conversionTime);
     writeTextLine(front, gcodetext::printTime, printtime);
     writeTextLine(front, gcodetext::commentStart, rightextrusion);
     writeTextLine(front, gcodetext::commentStart, leftextrusion);

@@ -197,7 +197,7 @@ bool OnePassOutput::copyBehindFront(std::string_view front, const ModelExtent &e
         GcodeWriter out(again);
         SecondPass pass(extent);
         pass.copyRun(front, out);
-        BlockLineReader reader(body);
+        BlockLineReader reader(body, BlockLineReader::defaultBlockSize, BlockLineReader::heldLineLimit);
         copied = pass.copy(reader, out) && out.flush();
         readFailed = reader.failed();
     }

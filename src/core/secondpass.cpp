@@ -38,11 +38,38 @@ bool SecondPass::copy(BlockLineReader &work, GcodeWriter &out)
 {
     std::string_view run;
     while (work.nextRun(run)) {
-        copyRun(run, out);
+        if (work.runEndsInsideLine()) {
+            if (!copyLongLine(run, work, out))
+                return false;
+        } else {
+            copyRun(run, out);
+        }
         if (out.failed())
             return false;
     }
     return !work.failed();
+}
+
+// A line that comes in pieces: a placeholder is filled from its start, any other line copied
+// piece by piece.
+bool SecondPass::copyLongLine(std::string_view start, BlockLineReader &work, GcodeWriter &out)
+{
+    const bool placeholder = gcodeline::startsWith(start, gcodetext::minimumPlaceholder)
+                             || gcodeline::startsWith(start, gcodetext::maximumPlaceholder);
+    if (placeholder)
+        copyLine(start, out);
+    else
+        out.write(start);
+    for (bool last = false; !last;) {
+        std::string_view piece;
+        if (!work.nextPiece(piece, last))
+            return false;
+        if (!placeholder)
+            out.write(piece);
+    }
+    if (!placeholder)
+        out.put('\n');
+    return true;
 }
 
 void SecondPass::copyRun(std::string_view run, GcodeWriter &out)

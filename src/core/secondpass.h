@@ -16,7 +16,8 @@ class SecondPass
 public:
     explicit SecondPass(const ModelExtent &extent);
 
-    // Everything `work` reads; false on a read or a write error.
+    // Everything `work` reads, a line that it gives in pieces too; false on a read or a write
+    // error.
     bool copy(BlockLineReader &work, GcodeWriter &out);
     // One run of whole lines (only the last may lack its line feed, which is added).
     void copyRun(std::string_view run, GcodeWriter &out);
@@ -29,6 +30,7 @@ public:
 
 private:
     void copyLine(std::string_view line, GcodeWriter &out);
+    bool copyLongLine(std::string_view start, BlockLineReader &work, GcodeWriter &out);
 
     const ModelExtent &extent;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/conversioninputs.h"
 #include "core/firstpassrules.h"
 #include "core/gcodewriter.h"
 #include "core/modelextent.h"
@@ -23,7 +24,7 @@ struct ReferencePass
         bodyBuffer.open(QIODevice::WriteOnly);
         GcodeWriter frontOut(frontBuffer);
         GcodeWriter out(bodyBuffer);
-        FirstPassRules rules(job, accelstate);
+        FirstPassRules rules(job, accelstate, ConversionInputs::conversionTimeNow());
         FirstPassRules::Output to{frontOut, out, progress};
         for (int at = 0; at < source.size() && endedEarly;) {
             const int feed = source.indexOf('\n', at);

@@ -194,6 +194,8 @@ void TestOnePass::sameAsTwoPasses_data()
     QTest::newRow("line ends with carriage returns") << 3 << 17 << QByteArray() << true;
     // Longer than the job holds a line: read and translated in pieces.
     QTest::newRow("a long comment line") << 1 << 18 << "; " + QByteArray(3 << 20, 'x') << true;
+    QTest::newRow("a long line copied behind the front")
+        << 1 << 20 << "G1 X-1234.5 Y-1234.5 Z0.3 F9000; Travel move\n; " + QByteArray(3 << 20, 'x') << false;
     QTest::newRow("a long move line")
         << 1 << 19 << "G1 X1 Y2 Z0.3 A" + QByteArray(3 << 20, '7') + "; Inset;Bridge" << false;
 }

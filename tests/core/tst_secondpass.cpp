@@ -34,6 +34,8 @@ void TestSecondPass::copyAtEveryBlockSize_data()
         << QByteArray("; M2006\nG1 M2007\nM200\nM2005\n") << QByteArray("; M2006\nG1 M2007\nM200\nM2005\n");
     QTest::newRow("carriage returns dropped") << QByteArray("; a\r\nM2006\r\n; b\r\n") << "; a\n" + minimum + "; b\n";
     QTest::newRow("last line without a feed gets one") << QByteArray("; a\n; b") << QByteArray("; a\n; b\n");
+    QTest::newRow("long lines") << QByteArray("M2006 X0 Y0 Z0; old one\r\n; a long line\r\r\nM2005 not a placeholder\nM2007")
+                                << minimum + "; a long line\r\nM2005 not a placeholder\n" + maximum;
 }
 
 void TestSecondPass::copyAtEveryBlockSize()
@@ -45,19 +47,22 @@ void TestSecondPass::copyAtEveryBlockSize()
     extent.x = {1, 3};
     extent.y = {2, 4};
     extent.z = {0.2f, 5};
-    for (qint64 blockSize = 1; blockSize <= program.size() + 1; ++blockSize) {
-        QBuffer in(&program);
-        QVERIFY(in.open(QIODevice::ReadOnly));
-        QByteArray bytes;
-        QBuffer outBuffer(&bytes);
-        QVERIFY(outBuffer.open(QIODevice::WriteOnly));
-        {
-            GcodeWriter out(outBuffer);
-            BlockLineReader reader(in, blockSize);
-            QVERIFY(SecondPass(extent).copy(reader, out));
-            QVERIFY(out.flush());
+    // With a line limit, longer lines come in pieces; the start of one tells a placeholder.
+    for (qint64 lineLimit : {qint64(6), qint64(7), qint64(16), BlockLineReader::noLineLimit}) {
+        for (qint64 blockSize = 1; blockSize <= program.size() + 1; ++blockSize) {
+            QBuffer in(&program);
+            QVERIFY(in.open(QIODevice::ReadOnly));
+            QByteArray bytes;
+            QBuffer outBuffer(&bytes);
+            QVERIFY(outBuffer.open(QIODevice::WriteOnly));
+            {
+                GcodeWriter out(outBuffer);
+                BlockLineReader reader(in, blockSize, lineLimit);
+                QVERIFY(SecondPass(extent).copy(reader, out));
+                QVERIFY(out.flush());
+            }
+            QCOMPARE(bytes, copy);
         }
-        QCOMPARE(bytes, copy);
     }
 }
 
