@@ -33,10 +33,11 @@ PreviewWindow::PreviewWindow(QWidget *owner, const QString &file, QSizeF plate)
     setWindowTitle(previewtexts::windowTitle);
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_QuitOnClose, false);
-    setMinimumSize(PreviewLayout::minimumSide + 40, PreviewLayout::minimumSide);
     resize(960, 720);
 
     picture->setObjectName(QStringLiteral("picture"));
+    // No picture smaller than zelvatrin-cli makes; the window is at least that large.
+    picture->setMinimumSize(PreviewLayout::minimumSide, PreviewLayout::minimumSide);
     layers->setObjectName(QStringLiteral("layers"));
     layers->setEnabled(false);
     layerText->setObjectName(QStringLiteral("layerText"));
@@ -117,9 +118,7 @@ void PreviewWindow::requestPicture()
     PreviewRequest request;
     request.file = file;
     request.plate = plate;
-    request.size = picture->pictureRoom()
-                       .expandedTo(QSize(PreviewLayout::minimumSide, PreviewLayout::minimumSide))
-                       .boundedTo(QSize(PreviewLayout::maximumSide, PreviewLayout::maximumSide));
+    request.size = picture->pictureRoom().boundedTo(QSize(PreviewLayout::maximumSide, PreviewLayout::maximumSide));
     request.index = index;
     // The layer chosen stays chosen when the file is read again.
     request.layer = layers->isEnabled() ? layers->value() - 1 : -1;

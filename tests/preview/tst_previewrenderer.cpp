@@ -484,7 +484,7 @@ void TestPreviewRenderer::legendFitsAnySize_data()
     QTest::newRow("smallest") << QSize(320, 320) << false;
     QTest::newRow("wide and low") << QSize(4096, 320) << true;
     QTest::newRow("narrow and tall") << QSize(320, 4096) << true;
-    QTest::newRow("window of its least size") << QSize(360, 240) << false;
+    QTest::newRow("lower than a window allows") << QSize(360, 240) << false;
 }
 
 // Every line of the legend whole, no word wider than its room, beside the plot or below it.

@@ -146,6 +146,11 @@ void TestPreviewWindow::showsTheOutputWritten()
     QCOMPARE(picture->text(), QString());
     QVERIFY(shows(preview, requestFor(preview)));
     QVERIFY(!preview->findChild<QProgressBar *>("progress")->isVisible());
+    // At its least size the window still shows the whole picture.
+    preview->resize(preview->minimumSizeHint());
+    QTRY_VERIFY_WITH_TIMEOUT(picture->pixmap().size() == picture->pictureRoom(), 20000);
+    QVERIFY(picture->pictureRoom().width() >= 320 && picture->pictureRoom().height() >= 320);
+    QVERIFY(shows(preview, requestFor(preview)));
     // The fixture extrudes at three heights; the top one is shown first.
     QVERIFY(layers->isEnabled());
     QCOMPARE(layers->maximum(), 3);
