@@ -49,8 +49,8 @@ inline const QString filamentM = QStringLiteral("%1 m of filament");
 // %1: the slicer's weight.
 inline const QString grams = QStringLiteral("%1 g by the slicer");
 inline const QString offPlate = QStringLiteral("Outside the plate");
-// %1: E1's temperature.
-inline const QString leftPrintsWithRight = QStringLiteral("Its parts print with T0: E1 is %1 °C (150 or less)");
+// %1: E1's temperature; a no-break space keeps it with its unit.
+inline const QString leftPrintsWithRight = QStringLiteral("Its parts print with T0: E1 is %1\u00a0°C (150 or less)");
 inline const QString layerOf = QStringLiteral("Layer %1 of %2");
 inline const QString layerZ = QStringLiteral("Z %1 mm");
 inline const QString fadedBelow = QStringLiteral("Layers below, faded");
