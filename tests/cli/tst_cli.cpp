@@ -50,20 +50,10 @@ CliRun runCli(const QStringList &arguments, const QString &locale = QString())
     return testenv::runProgram(QStringLiteral(ZV_CLI), arguments, environment);
 }
 
-// The conversion writes its own date and time; everything else is compared byte for byte.
-QByteArray withoutConversionTime(QByteArray gcode)
-{
-    const QByteArray key = "\n; Conversion time: ";
-    const int start = gcode.indexOf(key);
-    if (start >= 0)
-        gcode.remove(start + key.size(), gcode.indexOf('\n', start + 1) - start - key.size());
-    return gcode;
-}
-
 // What the window writes for the same source with its default inputs and profile.
 QByteArray windowOutput()
 {
-    return withoutConversionTime(testenv::readFile(testenv::fixturePath("ui/ZV_twotone.gcode")));
+    return testenv::withoutConversionTime(testenv::readFile(testenv::fixturePath("ui/ZV_twotone.gcode")));
 }
 
 const QString twotone = QStringLiteral("ui/twotone.gcode");
@@ -94,8 +84,8 @@ void TestCli::convertsAsTheWindowDoes()
     const CliRun run = runCli({prints + source});
 
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(withoutConversionTime(testenv::readFile(prints + "ZV_" + source)),
-             withoutConversionTime(testenv::readFile(testenv::fixturePath("ui/ZV_" + source))));
+    QCOMPARE(testenv::withoutConversionTime(testenv::readFile(prints + "ZV_" + source)),
+             testenv::withoutConversionTime(testenv::readFile(testenv::fixturePath("ui/ZV_" + source))));
     // First use: the folder and its files come about as on the window's first start, and the
     // report reads as the message pane would.
     const QString folder = documents + "/Zelvatrin/";
@@ -369,8 +359,8 @@ void TestCli::failureAmongGoodFiles()
     const CliRun run = runCli({prints + "first.gcode", prints + bad, prints + "last.gcode"});
 
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(withoutConversionTime(testenv::readFile(prints + "ZV_first.gcode")), windowOutput());
-    QCOMPARE(withoutConversionTime(testenv::readFile(prints + "ZV_last.gcode")), windowOutput());
+    QCOMPARE(testenv::withoutConversionTime(testenv::readFile(prints + "ZV_first.gcode")), windowOutput());
+    QCOMPARE(testenv::withoutConversionTime(testenv::readFile(prints + "ZV_last.gcode")), windowOutput());
     QVERIFY(QFileInfo(prints + "ZV_blocked.gcode").isDir());
     QVERIFY2(run.errors.contains(QString(notice).replace("<prints>", prints) + "\n" + prints + bad + ": not converted\n"),
              qPrintable(run.errors));

@@ -35,16 +35,6 @@ struct Home
     const QString config;
 };
 
-// The conversion writes its own date and time; everything else is compared byte for byte.
-inline QByteArray withoutConversionTime(QByteArray gcode)
-{
-    const QByteArray key = "\n; Conversion time: ";
-    const int start = gcode.indexOf(key);
-    if (start >= 0)
-        gcode.remove(start + key.size(), gcode.indexOf('\n', start + 1) - start - key.size());
-    return gcode;
-}
-
 // A two-nozzle print that the scan offers for conversion, of at least `size` bytes: the head
 // of the fixture, its chunk 2 (tool changes, moves, fan and acceleration cases) as often as
 // needed, and its ending.

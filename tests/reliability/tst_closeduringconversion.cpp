@@ -46,7 +46,7 @@ void TestCloseDuringConversion::closeWindow()
     QVERIFY(QDir().mkpath(trial));
     QVERIFY(testenv::writeFile(trial + "big.gcode", source));
     QCOMPARE(runCli({trial + "big.gcode"}).exitCode, 0);
-    const QByteArray expected = withoutConversionTime(testenv::readFile(trial + "ZV_big.gcode"));
+    const QByteArray expected = testenv::withoutConversionTime(testenv::readFile(trial + "ZV_big.gcode"));
     QVERIFY(testenv::writeFile(home.prints + "big.gcode", source));
 
     QLockFile otherInstance(home.workLock());
@@ -65,7 +65,7 @@ void TestCloseDuringConversion::closeWindow()
     const Run run = finish(program);
     QCOMPARE(run.exitCode, 0);
     QVERIFY2((said + run.out).startsWith("closed "), said + run.out);
-    QCOMPARE(withoutConversionTime(testenv::readFile(home.prints + "ZV_big.gcode")), expected);
+    QCOMPARE(testenv::withoutConversionTime(testenv::readFile(home.prints + "ZV_big.gcode")), expected);
     QCOMPARE(QDir(home.prints).entryList(QDir::Files), QStringList({"big.gcode", "ZV_big.gcode"}));
 }
 

@@ -47,7 +47,7 @@ void TestSettingsDuringConversion::saveDuringConversion()
     window.show();
     // What the current profile makes of the source, before and after the change.
     QCOMPARE(runCli({trial + "box.gcode"}).exitCode, 0);
-    const QByteArray withProfileAtStart = withoutConversionTime(testenv::readFile(trial + "ZV_box.gcode"));
+    const QByteArray withProfileAtStart = testenv::withoutConversionTime(testenv::readFile(trial + "ZV_box.gcode"));
 
     // The job is held at the work file, so the save surely falls inside it.
     select(window, home.prints + "box.gcode");
@@ -66,17 +66,17 @@ void TestSettingsDuringConversion::saveDuringConversion()
     otherInstance.unlock();
     QTRY_VERIFY_WITH_TIMEOUT(paneOf(window).endsWith("box.gcode   ===>  ZV_box.gcode"), 600000);
     mythread.wait();
-    QCOMPARE(withoutConversionTime(testenv::readFile(home.prints + "ZV_box.gcode")), withProfileAtStart);
+    QCOMPARE(testenv::withoutConversionTime(testenv::readFile(home.prints + "ZV_box.gcode")), withProfileAtStart);
 
     QCOMPARE(runCli({trial + "box.gcode"}).exitCode, 0);
-    const QByteArray withSavedProfile = withoutConversionTime(testenv::readFile(trial + "ZV_box.gcode"));
+    const QByteArray withSavedProfile = testenv::withoutConversionTime(testenv::readFile(trial + "ZV_box.gcode"));
     QVERIFY(withSavedProfile.contains("G28 ; saved during a conversion\nM117 GLUE TEST\n"));
     // Selected again, as the priming lines are placed from the scan with the current plate.
     select(window, home.prints + "box.gcode");
     button(window, "Switch_Btn")->click();
     QTRY_VERIFY_WITH_TIMEOUT(paneOf(window).endsWith("box.gcode   ===>  ZV_box.gcode"), 600000);
     mythread.wait();
-    QCOMPARE(withoutConversionTime(testenv::readFile(home.prints + "ZV_box.gcode")), withSavedProfile);
+    QCOMPARE(testenv::withoutConversionTime(testenv::readFile(home.prints + "ZV_box.gcode")), withSavedProfile);
 }
 
 ZV_TEST_MAIN(TestSettingsDuringConversion)

@@ -37,7 +37,7 @@ const QByteArray waiting = "Waiting for another conversion to finish ...";
 
 QByteArray outputOf(const QString &path)
 {
-    return withoutConversionTime(testenv::readFile(path));
+    return testenv::withoutConversionTime(testenv::readFile(path));
 }
 
 } // namespace

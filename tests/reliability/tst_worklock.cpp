@@ -31,7 +31,7 @@ private slots:
 private:
     QString source() const { return home->prints + "job.gcode"; }
     QString output() const { return home->prints + "ZV_job.gcode"; }
-    QByteArray outputNow() const { return withoutConversionTime(testenv::readFile(output())); }
+    QByteArray outputNow() const { return testenv::withoutConversionTime(testenv::readFile(output())); }
     // A lock as a live instance writes it, its pid, program and computer lines replaced.
     QByteArray lockOf(const QByteArray &pid, const QByteArray &program, const QByteArray &computer) const;
     QByteArray unjudgedLock(const QString &kind) const;
@@ -78,7 +78,7 @@ void TestWorkLock::initTestCase()
     Home alone;
     QVERIFY(testenv::writeFile(alone.prints + "job.gcode", sourceBytes));
     QCOMPARE(runCli({alone.prints + "job.gcode"}).exitCode, 0);
-    expected = withoutConversionTime(testenv::readFile(alone.prints + "ZV_job.gcode"));
+    expected = testenv::withoutConversionTime(testenv::readFile(alone.prints + "ZV_job.gcode"));
     QVERIFY(!expected.isEmpty());
     QLockFile live(alone.workLock());
     QVERIFY(live.tryLock(0));

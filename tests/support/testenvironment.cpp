@@ -48,6 +48,15 @@ bool writeFile(const QString &path, const QByteArray &bytes)
            && file.flush();
 }
 
+QByteArray withoutConversionTime(QByteArray gcode)
+{
+    const QByteArray key = "\n; Conversion time: ";
+    const int start = gcode.indexOf(key);
+    if (start >= 0)
+        gcode.remove(start + key.size(), gcode.indexOf('\n', start + 1) - start - key.size());
+    return gcode;
+}
+
 bool usePlate(const QString &documents, const QString &xwidth, const QString &ywidth)
 {
     const QString folder = documents + "/Zelvatrin/";

@@ -19,6 +19,8 @@ QString windowHome(QTemporaryDir &holder);
 // Bytes of a file, or an empty array when it cannot be read.
 QByteArray readFile(const QString &path);
 bool writeFile(const QString &path, const QByteArray &bytes);
+// A converted file without the date and time of its conversion, for comparing two conversions.
+QByteArray withoutConversionTime(QByteArray gcode);
 // Makes a profile "Plate" of these widths, with a G28 Start and an M84 End block, the current
 // profile of the configuration folder in `documents` (which must exist).
 bool usePlate(const QString &documents, const QString &xwidth, const QString &ywidth);

@@ -30,6 +30,7 @@ private slots:
     void layerChoices();
     void zoomAndPan();
     void readAgainAfterReSwitch();
+    void smallestWindowShowsEveryControl();
     void damagedOrMissingOutput_data();
     void damagedOrMissingOutput();
     void closedWhileReading();
@@ -270,12 +271,29 @@ void TestPreviewWindow::readAgainAfterReSwitch()
     button("Switch_Btn")->click();
     QTRY_VERIFY_WITH_TIMEOUT(button("Select_Btn")->isEnabled(), 20000);
     QVERIFY(changedFrom(picture, old));
-    // Whole again (its conversion time may be a second later).
-    QCOMPARE(testenv::readFile(output).size(), written.size());
+    // Whole again, byte for byte but for its conversion time.
+    QCOMPARE(testenv::withoutConversionTime(testenv::readFile(output)), testenv::withoutConversionTime(written));
     QCOMPARE(preview->findChild<QSlider *>("layers")->value(), 2);
     PreviewRequest request = requestFor(preview);
     request.layer = 1;
     QVERIFY(shows(preview, request));
+}
+
+// Made as small as the window lets itself be, every control's text in full.
+void TestPreviewWindow::smallestWindowShowsEveryControl()
+{
+    convertTwotone();
+    PreviewWindow *preview = openPreview();
+    QVERIFY(preview);
+    QVERIFY(!shownPicture(preview).isNull());
+
+    preview->resize(1, 1);
+    for (QWidget *control : QList<QWidget *>{preview->findChild<QLabel *>("layerText"),
+                                             preview->findChild<QRadioButton *>("thisLayer"),
+                                             preview->findChild<QRadioButton *>("upToThisLayer"),
+                                             preview->findChild<QCheckBox *>("travel"),
+                                             preview->findChild<QPushButton *>("fit")})
+        QVERIFY2(control->width() >= control->sizeHint().width(), qPrintable(control->objectName()));
 }
 
 void TestPreviewWindow::damagedOrMissingOutput_data()

@@ -27,16 +27,6 @@ private slots:
 
 namespace {
 
-// The conversion writes its own date and time; everything else is compared byte for byte.
-QByteArray withoutConversionTime(QByteArray gcode)
-{
-    const QByteArray key = "\n; Conversion time: ";
-    const int start = gcode.indexOf(key);
-    if (start >= 0)
-        gcode.remove(start + key.size(), gcode.indexOf('\n', start + 1) - start - key.size());
-    return gcode;
-}
-
 // The paragraphs of the pane that show any bold character, as the user reads them.
 QStringList boldParagraphs(const QTextDocument &pane)
 {
@@ -95,8 +85,8 @@ void TestWindowConversion::selectAndSwitch()
     QVERIFY(pane.at(scanned).startsWith("Calculating ......"));
     QVERIFY(pane.at(scanned).endsWith("100%"));
     QCOMPARE(pane.mid(scanned + 1), QStringList({"Creating .....100%", source + "   ===>  ZV_" + source}));
-    QCOMPARE(withoutConversionTime(testenv::readFile(prints + "ZV_" + source)),
-             withoutConversionTime(testenv::readFile(testenv::fixturePath("ui/ZV_" + source))));
+    QCOMPARE(testenv::withoutConversionTime(testenv::readFile(prints + "ZV_" + source)),
+             testenv::withoutConversionTime(testenv::readFile(testenv::fixturePath("ui/ZV_" + source))));
 }
 
 // "0,6" as a German keyboard types it: the file gets the fan at 0.6 mm, as with the default.
@@ -124,8 +114,8 @@ void TestWindowConversion::heightTypedWithDecimalComma()
     QTRY_COMPARE_WITH_TIMEOUT(convert->text(), QString("reSwitch"), 60000);
     mythread.wait();
     QCOMPARE(height->text(), QString("0.6"));
-    QCOMPARE(withoutConversionTime(testenv::readFile(prints + "ZV_twotone.gcode")),
-             withoutConversionTime(testenv::readFile(testenv::fixturePath("ui/ZV_twotone.gcode"))));
+    QCOMPARE(testenv::withoutConversionTime(testenv::readFile(prints + "ZV_twotone.gcode")),
+             testenv::withoutConversionTime(testenv::readFile(testenv::fixturePath("ui/ZV_twotone.gcode"))));
 }
 
 // The two-tone fixture with `startLines` more lines in the slicer's start block, which the
