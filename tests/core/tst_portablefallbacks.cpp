@@ -96,7 +96,7 @@ void TestPortableFallbacks::roundedShiftOnSweep()
         const std::uint64_t a = random() >> (random() % 64);
         const std::uint64_t b = random() >> (random() % 64);
         const int shift = 1 + int(random() % 100);
-        if (((unsigned __int128)a * b) >> (shift + 62) != 0)
+        if (shift + 62 < 128 && ((unsigned __int128)a * b) >> (shift + 62) != 0)
             continue; // the result would not fit 64 bits
         const std::uint64_t expected = wideRoundedShift(a, b, shift);
         if (wideproduct::portable::roundedShift(a, b, shift) != expected)
