@@ -309,7 +309,7 @@ void TestNumberText::parseFloatMatchesQtOnSweep()
         const char *runEnd = readNumberRun(line.constData(), line.constData() + line.size(), inLine);
         if (runEnd != line.constData() + runLength || !same(inLine, runExpected))
             return fail(line, inLine, runExpected);
-        // A line as the read-ahead hands it out: a line feed and more bytes after its end.
+        // A line as a split block hands it out: a line feed and more bytes after its end.
         const QByteArray padded = line + '\n' + QByteArray(16, 'x');
         runEnd = readPaddedNumberRun(padded.constData(), padded.constData() + line.size(), inLine);
         if (runEnd != padded.constData() + runLength || !same(inLine, runExpected))
