@@ -5,16 +5,11 @@
 #include "core/outputguard.h"
 #include "core/pagecache.h"
 #include "core/partialsave.h"
+#include "core/platformfiles.h"
 #include "core/secondpass.h"
 
 #include <QFile>
 #include <QFileInfo>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -65,8 +60,7 @@ bool OnePassOutput::openSaveFile(QSaveFile &save)
         save.setFileName(outputPath);
         if (!save.open(mode))
             return failedWith(save);
-        struct stat status;
-        if (::fstat(save.handle(), &status) == 0 && status.st_nlink == 0)
+        if (platformfiles::hasNoName(save.handle()))
             return true;
         save.cancelWriting();
         save.commit(); // closes it and removes its temporary
@@ -96,11 +90,10 @@ bool OnePassOutput::commitSaveFile(QSaveFile &save)
         return failedWith(save);
     if (partialPath.isEmpty())
         return true;
-    const QByteArray from = QFile::encodeName(partialPath);
-    if (::rename(from.constData(), QFile::encodeName(outputPath).constData()) == 0)
+    QString reason;
+    if (platformfiles::replaceWith(partialPath, outputPath, reason))
         return true;
-    const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-    ::unlink(from.constData());
+    QFile::remove(partialPath);
     return failedWith(reason);
 }
 
@@ -179,13 +172,9 @@ bool OnePassOutput::copyBehindFront(std::string_view front, const ModelExtent &e
 {
     // The body is read back through a handle of its own on the same temporary file.
     QFile body;
-    const int handle = ::dup(file.handle());
-    if (handle < 0)
-        return failedWith(QString::fromLocal8Bit(std::strerror(errno)));
-    if (!body.open(handle, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-        ::close(handle);
-        return failedWith(body);
-    }
+    QString reason;
+    if (!platformfiles::openReaderOn(body, file.handle(), reason))
+        return failedWith(reason);
     QSaveFile again;
     if (!body.seek(frontRoom))
         return failedWith(body);

@@ -1,6 +1,7 @@
 #include "core/partialsave.h"
 
 #include "core/gcodetexts.h"
+#include "core/platformfiles.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -8,9 +9,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <climits>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -32,18 +30,11 @@ bool isTemporaryOf(const QString &entry, const QString &name)
     });
 }
 
-bool isOwnRegularFile(const QString &path)
-{
-    struct stat status;
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode)
-           && status.st_uid == ::geteuid();
-}
-
 } // namespace
 
 bool temporaryNameFits(const QString &path)
 {
-    return encodedLength(QFileInfo(path).fileName()) + temporaryEnding <= NAME_MAX;
+    return encodedLength(QFileInfo(path).fileName()) + temporaryEnding <= platformfiles::longestName();
 }
 
 QString partialPathFor(const QString &output)
@@ -51,7 +42,7 @@ QString partialPathFor(const QString &output)
     const QFileInfo file(output);
     const QString suffix = QLatin1String(gcodetext::partialSuffix);
     QString name = file.fileName() + suffix;
-    if (encodedLength(name) + temporaryEnding > NAME_MAX) {
+    if (encodedLength(name) + temporaryEnding > platformfiles::longestName()) {
         const QByteArray digest = QCryptographicHash::hash(QFile::encodeName(file.fileName()), QCryptographicHash::Sha1);
         name = QLatin1String(gcodetext::outputPrefix) + QString::fromLatin1(digest.toHex().left(16)) + suffix;
     }
@@ -66,7 +57,7 @@ void removeLeftoversOf(const QString &output)
     const QStringList entries = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &entry : entries) {
         const QString path = folder.filePath(entry);
-        if ((entry == name || isTemporaryOf(entry, name)) && isOwnRegularFile(path))
+        if ((entry == name || isTemporaryOf(entry, name)) && platformfiles::isOwnRegularFile(path))
             QFile::remove(path);
     }
 }

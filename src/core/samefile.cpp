@@ -1,30 +1,17 @@
 #include "core/samefile.h"
 
-#include <QFile>
+#include "core/platformfiles.h"
+
 #include <QFileInfo>
 
-#include <filesystem>
 #include <system_error>
-
-namespace {
-
-std::filesystem::path nativePath(const QString &path)
-{
-#ifdef Q_OS_WIN
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
-
-} // namespace
 
 bool isSameFile(const QString &a, const QString &b)
 {
     if (a.isEmpty() || b.isEmpty())
         return false;
     std::error_code error;
-    return std::filesystem::equivalent(nativePath(a), nativePath(b), error) && !error;
+    return std::filesystem::equivalent(platformfiles::nativePath(a), platformfiles::nativePath(b), error) && !error;
 }
 
 bool isSamePlace(const QString &a, const QString &b)

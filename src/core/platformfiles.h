@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+
+#include <filesystem>
+
+// The few file questions and operations whose system call differs between platforms, each
+// with a fallback on Qt or the standard library where the system lacks it (or everywhere with
+// ZV_PORTABLE_FALLBACKS, so this machine can check the fallbacks).
+namespace platformfiles {
+
+// Whether `path` itself is a symbolic link, whether or not it leads anywhere.
+bool isSymbolicLink(const QString &path);
+
+// Whether `path` is a regular file, not through a link, that belongs to this process's user.
+bool isOwnRegularFile(const QString &path);
+
+// Whether the open file `handle` has no name in any folder (an unnamed temporary file).
+bool hasNoName(int handle);
+
+// Opens `reader` for reading on a handle of its own on the open file `handle`; on failure
+// `reason` tells why.
+bool openReaderOn(QFile &reader, int handle, QString &reason);
+
+// Gives the file `from` the name `to`, replacing any file there in one step; on failure
+// `reason` tells why.
+bool replaceWith(const QString &from, const QString &to, QString &reason);
+
+// `path` as the standard library's file functions take it.
+std::filesystem::path nativePath(const QString &path);
+
+// The longest file name, in bytes of the encoded name, that a folder takes.
+int longestName();
+
+} // namespace platformfiles
