@@ -325,8 +325,9 @@ void TestConversionJob::leftoversBesideTheOutput_data()
     QTest::newRow("a link named like a temporary") << "ZV_job.gcode.zv-partial.AbCdEf" << "link" << false;
     QTest::newRow("a folder named like a temporary") << "ZV_job.gcode.zv-partial.AbCdEf" << "folder" << false;
     QTest::newRow("another user's temporary") << "ZV_job.gcode.zv-partial.AbCdEf" << "foreign" << false;
-    // Without the lock another conversion of the source may be writing it right now.
-    QTest::newRow("a partial file, no lock to hold") << "ZV_job.gcode.zv-partial" << "unlocked" << false;
+    // Without the lock another conversion of the source may be writing it right now. (Not the
+    // partial file itself: where temporaries have names, this conversion saves under that name.)
+    QTest::newRow("a temporary, no lock to hold") << "ZV_job.gcode.zv-partial.AbCdEf" << "unlocked" << false;
 }
 
 // What a killed conversion left beside the output goes with the next conversion of its source;
