@@ -41,8 +41,8 @@ run: build
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-# The tests again with the portable fallbacks of the number routines and the CPU count forced
-# on, in a folder of their own: the same bytes as the fast paths.
+# The tests again with the portable fallbacks of the number routines, the CPU count and the file
+# checks forced on, in a folder of their own: the same bytes as the fast paths.
 PORTABLE_DIR ?= build-portable
 test-portable: deps
 	@cmake -S . -B $(PORTABLE_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZV_PORTABLE_FALLBACKS=ON >/dev/null
