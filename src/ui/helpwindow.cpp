@@ -42,7 +42,7 @@ QString helpPageHtml()
            + adviseUs + helpContactEmail + closing + beforePrinting + warningsHelp();
 }
 
-void openHelpWindow(QObject *linkReceiver)
+QTextBrowser *openHelpWindow()
 {
     auto *dialog = new QDialog;
     dialog->setWindowTitle(helptexts::title);
@@ -54,15 +54,14 @@ void openHelpWindow(QObject *linkReceiver)
     auto *layout = new QGridLayout;
     auto *browser = new QTextBrowser(dialog);
     browser->setFixedSize(500, 480);
-    // A click only reports the link; the page stays and the link leaves through the receiver.
+    // A click only reports the link; the page stays and the caller decides where the link goes.
     browser->setOpenLinks(false);
     browser->setOpenExternalLinks(false);
     browser->setFont(QFont(QStringLiteral("Arial"), 10));
-    QObject::connect(browser, SIGNAL(anchorClicked(QUrl)), linkReceiver,
-                     SLOT(anchorClickedSlot(QUrl)));
     browser->setText(helpPageHtml());
 
     layout->addWidget(browser);
     dialog->setLayout(layout);
     dialog->show();
+    return browser;
 }

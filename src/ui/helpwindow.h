@@ -2,11 +2,11 @@
 
 #include <QString>
 
-class QObject;
+class QTextBrowser;
 
 // The help page: rich text with the maker's site as its one link.
 QString helpPageHtml();
 
 // Opens a new help window (modeless, deletes itself when closed, never keeps the program
-// running). A click on its link goes to linkReceiver's anchorClickedSlot(QUrl).
-void openHelpWindow(QObject *linkReceiver);
+// running) and returns its text browser, whose anchorClicked reports a click on the link.
+QTextBrowser *openHelpWindow();

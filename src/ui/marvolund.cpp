@@ -227,7 +227,7 @@ void Marvolund::on_Switch_Btn_clicked()
 
 void Marvolund::on_help_clicked()
 {
-    openHelpWindow(this);
+    connect(openHelpWindow(), &QTextBrowser::anchorClicked, this, &Marvolund::anchorClickedSlot);
 }
 
 void Marvolund::anchorClickedSlot(const QUrl &url)

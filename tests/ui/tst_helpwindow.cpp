@@ -18,6 +18,8 @@ class LinkReceiver : public QObject
 public:
     QList<QUrl> clicked;
 
+    void openHelp() { connect(openHelpWindow(), &QTextBrowser::anchorClicked, this, &LinkReceiver::anchorClickedSlot); }
+
 public slots:
     void anchorClickedSlot(const QUrl &url)
     {
@@ -84,7 +86,7 @@ private slots:
     void warningsExplained()
     {
         LinkReceiver receiver;
-        openHelpWindow(&receiver);
+        receiver.openHelp();
         QTextDocument *page = helpWindows().value(0)->findChild<QTextBrowser *>()->document();
         const QString text = page->toPlainText();
         const QStringList warnings = {
@@ -115,7 +117,7 @@ private slots:
     {
         LinkReceiver receiver;
         for (int i = 0; i < 3; ++i)
-            openHelpWindow(&receiver);
+            receiver.openHelp();
         const QList<QDialog *> windows = helpWindows();
         QCOMPARE(windows.size(), 3);
         for (QDialog *window : windows) {
@@ -156,7 +158,7 @@ private slots:
     void closingDeletesTheWindow()
     {
         LinkReceiver receiver;
-        openHelpWindow(&receiver);
+        receiver.openHelp();
         QPointer<QDialog> window = helpWindows().value(0);
         QVERIFY(window);
         QVERIFY(window->close());
@@ -167,7 +169,7 @@ private slots:
     void linkClickReachesHandler()
     {
         LinkReceiver receiver;
-        openHelpWindow(&receiver);
+        receiver.openHelp();
         QDialog *window = helpWindows().value(0);
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window));

@@ -2,6 +2,7 @@
 #include "core/mythread.h"
 #include "core/progresscodes.h"
 #include "testenvironment.h"
+#include "ui/linkopener.h"
 #include "ui/marvolund.h"
 
 #include <QDir>
@@ -55,6 +56,7 @@ private slots:
     void cancelledChoiceChangesNothing();
     void chosenFile_data();
     void chosenFile();
+    void helpLinkLeavesThroughTheWindow();
     void closingEndsTheProgram();
 
 private:
@@ -407,6 +409,27 @@ void TestMarvolund::chosenFile()
     // The next dialog opens at this file, even in the next run of the program.
     QVERIFY(testenv::readFile(documents + "/Zelvatrin/ZV_CACHE")
                 .endsWith("\nLastfile: " + converter.inputfile.toLocal8Bit()));
+}
+
+// The help window's browser follows no link itself: the main window passes a click on to the
+// link opener, which lets only web links leave.
+void TestMarvolund::helpLinkLeavesThroughTheWindow()
+{
+    QList<QUrl> handedOver;
+    setExternalLinkHandler([&](const QUrl &url) { handedOver << url; });
+    widget<QPushButton>("help")->click();
+    QTextBrowser *browser = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top != window && top->isVisible())
+            browser = top->findChild<QTextBrowser *>();
+    }
+    QVERIFY(browser);
+    const QUrl site("https://www.zorpek.example/");
+    emit browser->anchorClicked(QUrl("file:///etc/passwd"));
+    emit browser->anchorClicked(site);
+    setExternalLinkHandler(nullptr);
+    delete browser->window();
+    QCOMPARE(handedOver, QList<QUrl>{site});
 }
 
 void TestMarvolund::closingEndsTheProgram()
