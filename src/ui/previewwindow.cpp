@@ -181,7 +181,7 @@ void PreviewWindow::showLayerText()
 void PreviewWindow::zoomAt(QPointF pixel, double factor)
 {
     const QPointF at = shownLayout.fromPicture(pixel);
-    const QPointF centre = zoom.centred ? zoom.centre : shownLayout.centre();
+    const QPointF centre = viewCentre();
     const double before = zoom.factor;
     zoom.factor = std::clamp(zoom.factor * factor, 1.0 / PreviewLayout::maximumZoom, PreviewLayout::maximumZoom);
     zoom.centre = at + (centre - at) * (before / zoom.factor);
@@ -191,11 +191,17 @@ void PreviewWindow::zoomAt(QPointF pixel, double factor)
 
 void PreviewWindow::panBy(QPointF pixels)
 {
-    const QPointF centre = zoom.centred ? zoom.centre : shownLayout.centre();
+    const QPointF centre = viewCentre();
     const double scale = shownLayout.fitScale() * zoom.factor;
     zoom.centre = centre - QPointF(pixels.x() / scale, -pixels.y() / scale);
     zoom.centred = true;
     settle.start();
+}
+
+// The plate point at the plot's middle: the one zooming or dragging chose, else the framed view's.
+QPointF PreviewWindow::viewCentre() const
+{
+    return zoom.centred ? zoom.centre : shownLayout.centre();
 }
 
 void PreviewWindow::fit()

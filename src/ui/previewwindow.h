@@ -40,6 +40,7 @@ private:
     void showLayerText();
     void zoomAt(QPointF pixel, double factor);
     void panBy(QPointF pixels);
+    QPointF viewCentre() const;
     void fit();
 
     QString file;

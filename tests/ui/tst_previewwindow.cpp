@@ -211,12 +211,14 @@ void TestPreviewWindow::zoomAndPan()
     PreviewRequest request = requestFor(preview);
     const PreviewLayout framed = renderPreview(request).layout;
 
-    // Two steps of the wheel over a point of the plate: that point stays under the cursor.
+    // Two steps of the wheel over a point of the plate, the second before the first one's
+    // picture has come: that point stays under the cursor.
     const QPoint cursor = framed.toPicture(QPointF(100, 80)).toPoint();
     qint64 old = picture->pixmap().cacheKey();
-    QWheelEvent wheel(cursor, picture->mapToGlobal(cursor), QPoint(), QPoint(0, 240), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    QApplication::sendEvent(picture, &wheel);
+    QWheelEvent step(cursor, picture->mapToGlobal(cursor), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(picture, &step);
+    QApplication::sendEvent(picture, &step);
     QVERIFY(changedFrom(picture, old));
     const QPointF under = framed.fromPicture(cursor);
     request.zoom.factor = 1.25 * 1.25;
@@ -243,6 +245,8 @@ void TestPreviewWindow::zoomAndPan()
     QVERIFY(changedFrom(picture, old));
     QVERIFY(shownPicture(preview) == whole);
 
+    QWheelEvent wheel(cursor, picture->mapToGlobal(cursor), QPoint(), QPoint(0, 240), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
     QApplication::sendEvent(picture, &wheel);
     QTRY_VERIFY_WITH_TIMEOUT(shownPicture(preview) == zoomed.picture.copy(), 20000);
     old = picture->pixmap().cacheKey();
