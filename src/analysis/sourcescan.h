@@ -14,7 +14,6 @@ enum class ScanVerdict {
     NotText,      // data such as a picture: a control character no text holds
 };
 
-
 struct ScanReport
 {
     ScanVerdict verdict = ScanVerdict::Foreign;

@@ -39,7 +39,8 @@ public:
 
     QString outputfile;
     QString profilename;
-    // The grams of the weight lines that those sentences quote; empty when the file has none.
+    // The grams that the weight sentences of rightextrusion and leftextrusion quote; empty when
+    // the file has no weight lines.
     QString rightweight;
     QString leftweight;
     // The lowest Y (from the plate centre) of the last scanned file's chunks above 0; infinity

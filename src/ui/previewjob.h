@@ -18,7 +18,6 @@ public:
     ~PreviewJob() override;
 
     void start(const PreviewRequest &request);
-    bool isRunning() const { return thread.joinable(); }
     // How far the running picture's reading is, 0 to 1.
     double fraction() const;
 
