@@ -93,9 +93,14 @@ int columnWidthOf(int width, int columns)
     return (width - (columns - 1) * columnGap) / columns;
 }
 
-int flagsOf(const Item &item)
+// Lines break where the text allows (at blanks, after hyphens); the file's name anywhere only
+// when a part of it is wider than its room.
+int flagsOf(const Item &item, const QFontMetrics &metrics, int room)
 {
-    return Qt::AlignLeft | Qt::AlignTop | (item.wrapAnywhere ? Qt::TextWrapAnywhere : Qt::TextWordWrap);
+    const int wordWrap = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+    if (item.wrapAnywhere && metrics.boundingRect(QRect(0, 0, room, 1 << 20), wordWrap, item.text).width() > room)
+        return Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere;
+    return wordWrap;
 }
 
 // Where an item's text starts: after its swatches, or indented as far as one.
@@ -117,7 +122,8 @@ int heightFor(const LegendFacts &facts, int fontPixels, int width, int columns)
     for (const Item &item : itemsOf(facts)) {
         const QFontMetrics metrics(fontOf(item, fontPixels));
         const int room = columnWidth - indentOf(item, metrics);
-        const QRect text = metrics.boundingRect(QRect(0, 0, std::max(1, room), 1 << 20), flagsOf(item), item.text);
+        const QRect text = metrics.boundingRect(QRect(0, 0, std::max(1, room), 1 << 20),
+                                                flagsOf(item, metrics, std::max(1, room)), item.text);
         if (room <= 0 || text.width() > room)
             return -1;
         heights.append((item.gapBefore ? metrics.lineSpacing() / 2 : 0) + text.height());
@@ -152,8 +158,9 @@ void draw(QPainter &painter, const QRect &area, const LegendFacts &facts, int fo
         const QFontMetrics metrics(font);
         const int indent = indentOf(item, metrics);
         const int gap = item.gapBefore && y > area.top() ? metrics.lineSpacing() / 2 : 0;
-        const int height = metrics.boundingRect(QRect(0, 0, columnWidth - indent, 1 << 20), flagsOf(item), item.text)
-                               .height();
+        const int room = columnWidth - indent;
+        const int flags = flagsOf(item, metrics, room);
+        const int height = metrics.boundingRect(QRect(0, 0, room, 1 << 20), flags, item.text).height();
         if (y + gap + height > area.bottom() + 1) {
             // Whole lines only: the next column, or no more.
             if (++column >= columns)
@@ -171,7 +178,7 @@ void draw(QPainter &painter, const QRect &area, const LegendFacts &facts, int fo
         }
         painter.setFont(font);
         painter.setPen(QColor(previewcolours::text));
-        painter.drawText(QRect(left + indent, y, columnWidth - indent, height), flagsOf(item), item.text);
+        painter.drawText(QRect(left + indent, y, room, height), flags, item.text);
         y += height;
     }
 }

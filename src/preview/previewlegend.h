@@ -24,8 +24,8 @@ struct LegendFacts
     double plateWidth = 0, plateDepth = 0, gridStep = 0;
 };
 
-// The legend's lines, wrapped at blanks to the width they get; the file's name, a single
-// word, may wrap anywhere rather than be cut.
+// The legend's lines, wrapped at blanks to the width they get; the file's name after a hyphen,
+// or anywhere where a part of it is wider than that rather than be cut.
 namespace previewlegend {
 // Height of the legend at `width` pixels, flowed into `columns` side by side; -1 when a word
 // is wider than a column.

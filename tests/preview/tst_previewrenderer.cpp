@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPainter>
 #include <QRegularExpression>
 
 #include <array>
@@ -37,6 +38,7 @@ private slots:
     void leftPartsWithTheRightNozzle();
     void legendFitsAnySize_data();
     void legendFitsAnySize();
+    void nameBreaksAfterAHyphen();
     void numbersBeyondAnyPlate();
     void damagedOrMissing_data();
     void damagedOrMissing();
@@ -522,6 +524,30 @@ void TestPreviewRenderer::legendFitsAnySize()
     QVERIFY(height > 0);
     QVERIFY2(height <= layout.legendArea().height(),
              qPrintable(QString("%1 of %2").arg(height).arg(layout.legendArea().height())));
+}
+
+// A file's name too long for its line breaks after a hyphen, as if the name had a line end
+// there, not inside the word that follows.
+void TestPreviewRenderer::nameBreaksAfterAHyphen()
+{
+    const int font = 16;
+    QFont bold;
+    bold.setPixelSize(font);
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const int width = metrics.horizontalAdvance("ZV_temperature-tow") + 1;
+    QVERIFY(metrics.horizontalAdvance("tower.gcode") < width);
+    const auto legendOf = [&](const QString &name) {
+        LegendFacts facts;
+        facts.fileName = name;
+        QImage picture(width, 1000, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        previewlegend::draw(painter, picture.rect(), facts, font);
+        return picture;
+    };
+
+    QVERIFY(legendOf("ZV_temperature-tower.gcode") == legendOf("ZV_temperature-\ntower.gcode"));
 }
 
 // Numbers that no float holds, or that lie far beyond the plate, cost the picture nothing else.
