@@ -2,7 +2,8 @@
 #include "testenvironment.h"
 
 #include <QLocale>
-#include <QRegExpValidator>
+#include <QRegularExpression>
+#include <QSet>
 #include <QValidator>
 #include <memory>
 
@@ -17,7 +18,8 @@ private slots:
 
     void fieldCanHold_data();
     void fieldCanHold();
-    void heightPatternIsTheWholeText();
+    void heightTexts_data();
+    void heightTexts();
 };
 
 namespace {
@@ -125,16 +127,51 @@ void TestInputRules::fieldCanHold()
     QCOMPARE(canHold(factory, value), held);
 }
 
-// The height's pattern character for character: the rows above try a few texts, and an edit
-// may keep both their results and the pattern's length.
-void TestInputRules::heightPatternIsTheWholeText()
+void TestInputRules::heightTexts_data()
 {
-    const std::unique_ptr<QValidator> validator(inputvalidators::fanOnHeight(nullptr));
-    const auto *const regExpValidator = qobject_cast<const QRegExpValidator *>(validator.get());
-    QVERIFY(regExpValidator);
-    QCOMPARE(regExpValidator->regExp().pattern(),
-             QString("([0-3]{1,3}[\\.])([0-9]{1})|([0-9]{1,2}[\\.])([0-9]{1})|([0-9]{1}[\\.])([1-9]{1})|"
-                     "([3]{1}[0-9]{1,2}[\\.])([0-9]{1})"));
+    QTest::addColumn<bool>("commaAsPoint");
+
+    QTest::newRow("as the command line takes it") << false;
+    QTest::newRow("the window's field") << true;
+}
+
+// Every text of up to six characters of "0134.,", each digit standing for its kind (0 and 1
+// within 0 to 3, 3 the leading digit that any two may follow, 4 beyond 3): a height is taken
+// whole, a text that begins one may stand, anything else is refused.
+void TestInputRules::heightTexts()
+{
+    QFETCH(bool, commaAsPoint);
+
+    const QString alphabet = ".,0134";
+    QStringList texts{QString()};
+    for (int from = 0; texts.at(from).size() < 6; ++from) {
+        for (const QChar c : alphabet)
+            texts << texts.at(from) + c;
+    }
+    // One or two digits, or three that are all 0 to 3 or follow a 3; a point; one digit.
+    const QRegularExpression height("^([0-9]{1,2}|[0-3]{3}|3[0-9]{2})\\.[0-9]$");
+    QSet<QString> beginnings;
+    for (const QString &text : texts) {
+        if (height.match(text).hasMatch()) {
+            for (int size = 0; size <= text.size(); ++size)
+                beginnings.insert(text.left(size));
+        }
+    }
+
+    const std::unique_ptr<QValidator> validator(commaAsPoint ? inputvalidators::fanOnHeightWithComma(nullptr)
+                                                             : inputvalidators::fanOnHeight(nullptr));
+    QStringList wrong;
+    for (const QString &text : texts) {
+        const QString read = commaAsPoint ? QString(text).replace(',', '.') : text;
+        const QValidator::State expected = height.match(read).hasMatch() ? QValidator::Acceptable
+                                           : beginnings.contains(read)   ? QValidator::Intermediate
+                                                                         : QValidator::Invalid;
+        QString edited = text;
+        int position = edited.size();
+        if (validator->validate(edited, position) != expected)
+            wrong << text;
+    }
+    QCOMPARE(wrong, QStringList());
 }
 
 ZV_TEST_MAIN(TestInputRules)
