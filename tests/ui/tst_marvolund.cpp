@@ -119,7 +119,9 @@ void TestMarvolund::typing_data()
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("result");
     QTest::addColumn<QString>("tip");
-    QTest::addColumn<QString>("tipShown"); // under each key: '!' while the tip shows after it
+    // Under each key: '!' while the tip shows after it; once a key is refused, it stays while
+    // the field is edited, so that "-5" still says why the field reads 5.
+    QTest::addColumn<QString>("tipShown");
 
     const QString nozzle = "That does not fit %1: give a whole number from 0 to 300.";
     const QString bed = "That does not fit Bed: give a whole number from 0 to 120.";
@@ -135,14 +137,14 @@ void TestMarvolund::typing_data()
     QTest::newRow("bridge fan takes 100") << "bridgefanspeed" << "100" << "100" << "" << "...";
     QTest::newRow("bridge fan refuses the digit of 101") << "bridgefanspeed" << "101" << "10"
                                                          << fan.arg("Bridge fan speed") << "..!";
-    QTest::newRow("nozzle refuses a minus") << "e0temp" << "-5" << "5" << nozzle.arg("E0") << "!.";
-    QTest::newRow("bed refuses a minus") << "bedtemp" << "-5" << "5" << bed << "!.";
-    QTest::newRow("fan refuses a minus") << "fanspeed" << "-5" << "5" << fan.arg("Fan speed") << "!.";
-    QTest::newRow("nozzle refuses letters") << "e1temp" << "2a1" << "21" << nozzle.arg("E1") << ".!.";
-    QTest::newRow("nozzle refuses a plus") << "e0temp" << "+5" << "5" << nozzle.arg("E0") << "!.";
-    QTest::newRow("nozzle refuses a comma") << "e0temp" << "2,10" << "210" << nozzle.arg("E0") << ".!..";
-    QTest::newRow("bed refuses a point") << "bedtemp" << "1.10" << "110" << bed << ".!..";
-    QTest::newRow("fan refuses a plus") << "fanspeed" << "+50" << "50" << fan.arg("Fan speed") << "!..";
+    QTest::newRow("nozzle refuses a minus") << "e0temp" << "-5" << "5" << nozzle.arg("E0") << "!!";
+    QTest::newRow("bed refuses a minus") << "bedtemp" << "-5" << "5" << bed << "!!";
+    QTest::newRow("fan refuses a minus") << "fanspeed" << "-5" << "5" << fan.arg("Fan speed") << "!!";
+    QTest::newRow("nozzle refuses letters") << "e1temp" << "2a1" << "21" << nozzle.arg("E1") << ".!!";
+    QTest::newRow("nozzle refuses a plus") << "e0temp" << "+5" << "5" << nozzle.arg("E0") << "!!";
+    QTest::newRow("nozzle refuses a comma") << "e0temp" << "2,10" << "210" << nozzle.arg("E0") << ".!!!";
+    QTest::newRow("bed refuses a point") << "bedtemp" << "1.10" << "110" << bed << ".!!!";
+    QTest::newRow("fan refuses a plus") << "fanspeed" << "+50" << "50" << fan.arg("Fan speed") << "!!!";
     QTest::newRow("height 0.6") << "fanonheight" << "0.6" << "0.6" << "" << "...";
     QTest::newRow("height 12.5") << "fanonheight" << "12.5" << "12.5" << "" << "....";
     QTest::newRow("height 35.5") << "fanonheight" << "35.5" << "35.5" << "" << "....";
@@ -153,11 +155,11 @@ void TestMarvolund::typing_data()
     QTest::newRow("height refuses a second decimal") << "fanonheight" << "1.25" << "1.2" << height << "...!";
     QTest::newRow("height refuses the digit of 250") << "fanonheight" << "250" << "25" << height << "..!";
     QTest::newRow("height may stand unfinished") << "fanonheight" << "5" << "5" << "" << ".";
-    QTest::newRow("height refuses a minus") << "fanonheight" << "-1.5" << "1.5" << height << "!...";
+    QTest::newRow("height refuses a minus") << "fanonheight" << "-1.5" << "1.5" << height << "!!!!";
 }
 
 // Key by key, as the user types: a refused key shows the tip at the field, and the field keeps
-// it for the pointer until its text changes.
+// it, for the pointer too, until the user leaves the field.
 void TestMarvolund::typing()
 {
     QFETCH(QString, field);
@@ -167,8 +169,10 @@ void TestMarvolund::typing()
     QFETCH(QString, tipShown);
 
     window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window));
     auto *edit = window->findChild<QLineEdit *>(field);
     edit->clear();
+    edit->setFocus();
     QString shown;
     for (const QChar key : qAsConst(keys)) {
         QTest::keyClick(edit, key.toLatin1());
@@ -182,6 +186,10 @@ void TestMarvolund::typing()
     }
     QCOMPARE(edit->text(), result);
     QCOMPARE(shown, tipShown);
+
+    window->findChild<QPushButton *>("Select_Btn")->setFocus();
+    QVERIFY(edit->toolTip().isEmpty());
+    QVERIFY(!QToolTip::isVisible());
 }
 
 void TestMarvolund::convertRefused_data()
