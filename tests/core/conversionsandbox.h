@@ -100,16 +100,6 @@ public:
         return parts.join(QLatin1Char(' '));
     }
 
-    // An output with its conversion time masked, so two runs compare.
-    static QByteArray withTimeMasked(QByteArray output)
-    {
-        const QByteArray label("; Conversion time: ");
-        const int at = output.indexOf(label);
-        if (at >= 0)
-            output.replace(at + label.size(), int(sizeof "yyyy/MM/dd hh:mm:ss") - 1, "<time>");
-        return output;
-    }
-
     // What the output holds between "; Starting model codes" and the Z lift of the ending.
     static QByteArray bodyOf(const QByteArray &output)
     {

@@ -164,7 +164,7 @@ void TestConversionJob::emissionOrder()
 
     QCOMPARE(situation == CalledOnThisThread ? box.convertHere() : box.convertOnWorker(), codes);
 
-    QCOMPARE(ConversionSandbox::withTimeMasked(testenv::readFile(box.outputPath())), output);
+    QCOMPARE(testenv::withoutConversionTime(testenv::readFile(box.outputPath())), output);
     if (situation == OutputIsFolder || situation == OutputReplacedByFolderBeforeEnd)
         QVERIFY(QFileInfo(box.outputPath()).isDir());
     if (situation == OutputReplacedByLinkBeforeEnd)
@@ -298,10 +298,10 @@ void TestConversionJob::longNamesConvertAgain()
     converter.skiplines = 1;
 
     QCOMPARE(box.convertHere(), QStringLiteral("0 1 7 6 0 7 2"));
-    const QByteArray first = ConversionSandbox::withTimeMasked(testenv::readFile(box.outputPath(name)));
+    const QByteArray first = testenv::withoutConversionTime(testenv::readFile(box.outputPath(name)));
     QVERIFY(first.startsWith("; Created by"));
     QCOMPARE(box.convertHere(), QStringLiteral("0 1 7 6 0 7 2"));
-    QCOMPARE(ConversionSandbox::withTimeMasked(testenv::readFile(box.outputPath(name))), first);
+    QCOMPARE(testenv::withoutConversionTime(testenv::readFile(box.outputPath(name))), first);
     QStringList folder = QDir(box.home.path() + QStringLiteral("/prints")).entryList(QDir::Files | QDir::Hidden | QDir::System);
     folder.sort();
     QStringList expected{name, QStringLiteral("ZV_") + name};

@@ -121,7 +121,7 @@ void compareWithReference(const PassResult &pass, const ConversionInputs &job, c
     ProgressStep step(progress, source.size());
     const ReferencePass reference(job, 1, source, &step);
     QCOMPARE(pass.outcome, FirstPass::Outcome::Complete);
-    QCOMPARE(ConversionSandbox::withTimeMasked(pass.front), ConversionSandbox::withTimeMasked(reference.front));
+    QCOMPARE(testenv::withoutConversionTime(pass.front), testenv::withoutConversionTime(reference.front));
     QCOMPARE(pass.body.size(), reference.body.size());
     QVERIFY(pass.body == reference.body);
     QCOMPARE(extentText(pass.extent), extentText(reference.extent));

@@ -226,7 +226,7 @@ void TestOnePass::sameAsTwoPasses()
     QCOMPARE(box.convertHere(), QStringLiteral("0 1 7 6 0 7 2"));
     const QByteArray output = testenv::readFile(box.outputPath());
     QCOMPARE(output.size(), expected.size());
-    QVERIFY(ConversionSandbox::withTimeMasked(output) == ConversionSandbox::withTimeMasked(expected));
+    QVERIFY(testenv::withoutConversionTime(output) == testenv::withoutConversionTime(expected));
 }
 
 ZV_TEST_MAIN(TestOnePass)

@@ -52,8 +52,11 @@ QByteArray withoutConversionTime(QByteArray gcode)
 {
     const QByteArray key = "\n; Conversion time: ";
     const int start = gcode.indexOf(key);
-    if (start >= 0)
-        gcode.remove(start + key.size(), gcode.indexOf('\n', start + 1) - start - key.size());
+    if (start >= 0) {
+        const int from = start + key.size();
+        const int end = gcode.indexOf('\n', from);
+        gcode.replace(from, (end < 0 ? gcode.size() : end) - from, "<time>");
+    }
     return gcode;
 }
 

@@ -19,7 +19,8 @@ QString windowHome(QTemporaryDir &holder);
 // Bytes of a file, or an empty array when it cannot be read.
 QByteArray readFile(const QString &path);
 bool writeFile(const QString &path, const QByteArray &bytes);
-// A converted file without the date and time of its conversion, for comparing two conversions.
+// A converted file with "<time>" for the date and time of its conversion, for comparing two
+// conversions, or one with a fixture that holds "<time>" there.
 QByteArray withoutConversionTime(QByteArray gcode);
 // Makes a profile "Plate" of these widths, with a G28 Start and an M84 End block, the current
 // profile of the configuration folder in `documents` (which must exist).
