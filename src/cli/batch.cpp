@@ -200,19 +200,18 @@ bool Batch::writePicture(const QString &picture)
         return false;
     }
     // Committed only when complete, so a failed write leaves an earlier picture as it was. A
-    // link at the name is refused, also one put there while the picture was written.
-    QString refusal = outputRefusal(picture);
+    // link at the name is refused, also one put there while the picture was written; any other
+    // failure gives the system's reason.
+    QString reason = outputRefusal(picture);
     QSaveFile file(picture);
     QImageWriter writer(&file, "PNG");
-    const bool written = refusal.isEmpty() && file.open(QIODevice::WriteOnly) && writer.write(result.picture);
+    const bool written = reason.isEmpty() && file.open(QIODevice::WriteOnly) && writer.write(result.picture);
     if (written)
-        refusal = outputRefusal(picture);
-    if (!refusal.isEmpty()) {
-        report.notices({previewtexts::pictureRefused.arg(picture, refusal)});
-        return false;
-    }
-    if (!written || !file.commit()) {
-        report.notices({previewtexts::pictureFailed.arg(picture)});
+        reason = outputRefusal(picture);
+    if (reason.isEmpty() && !(written && file.commit()))
+        reason = file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
+    if (!reason.isEmpty()) {
+        report.notices({previewtexts::pictureNotWritten.arg(picture, reason)});
         return false;
     }
     report.paragraphs({previewtexts::pictureWritten.arg(picture, converter.outputfile)});

@@ -82,8 +82,7 @@ inline const QString pictureIsOutput =
     QStringLiteral("--preview \"%1\" is refused: the picture %2 would replace the converted file %3.");
 // %1: the picture, %2: the output it shows.
 inline const QString pictureWritten = QStringLiteral("%1: picture of %2");
-inline const QString pictureFailed = QStringLiteral("I can't write the picture %1.");
-// %1: the picture, %2: why it may not be written there.
-inline const QString pictureRefused = QStringLiteral("I can't write the picture %1: %2");
+// %1: the picture, %2: why it is not written (a refusal, or the system's reason).
+inline const QString pictureNotWritten = QStringLiteral("I can't write the picture %1: %2");
 
 } // namespace previewtexts

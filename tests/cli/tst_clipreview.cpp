@@ -22,6 +22,7 @@ private slots:
     void refusedSizes();
     void refusedPictureNames_data();
     void refusedPictureNames();
+    void pictureCannotBeWritten_data();
     void pictureCannotBeWritten();
     void pictureNameIsALink_data();
     void pictureNameIsALink();
@@ -192,16 +193,30 @@ void TestCliPreview::refusedPictureNames()
         QCOMPARE(testenv::readFile(prints + source), print);
 }
 
-// The conversion stands; the run says what is missing and ends with 1.
+void TestCliPreview::pictureCannotBeWritten_data()
+{
+    QTest::addColumn<QString>("name"); // in the home folder, with a file "notes" and a folder "drawn.png"
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("missing folder") << "no folder/shot.png" << "No such file or directory";
+    QTest::newRow("a file where the folder should be") << "notes/shot.png" << "Not a directory";
+    QTest::newRow("a folder at the picture's name") << "drawn.png" << "Filename refers to a directory";
+}
+
+// The conversion stands; the run says why, in the system's words, and ends with 1.
 void TestCliPreview::pictureCannotBeWritten()
 {
-    const QString picture = home->path() + "/no folder/shot.png";
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    QVERIFY(testenv::writeFile(home->path() + "/notes", "the user's notes\n"));
+    QVERIFY(QDir(home->path()).mkdir("drawn.png"));
+    const QString picture = home->path() + "/" + name;
 
     const CliRun run = runCli({"--preview", picture, prints + "twotone.gcode"});
 
     QCOMPARE(run.exitCode, 1);
     QVERIFY(QFile::exists(prints + "ZV_twotone.gcode"));
-    QVERIFY2(run.errors.endsWith("I can't write the picture " + picture + ".\n"), qPrintable(run.errors));
+    QVERIFY2(run.errors.endsWith("I can't write the picture " + picture + ": " + reason + "\n"), qPrintable(run.errors));
 }
 
 void TestCliPreview::pictureNameIsALink_data()
