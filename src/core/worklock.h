@@ -6,8 +6,8 @@
 
 class ConversionProgress;
 
-// Where earlier versions kept the whole program between two passes; empty when there is no
-// configuration folder.
+// Where earlier versions kept the whole converted G-code between the two passes; empty when
+// there is no configuration folder.
 QString workFilePath();
 // Its lock, which still keeps conversions one at a time, whichever program instance runs them.
 QString workLockPath();
