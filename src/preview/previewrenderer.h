@@ -65,7 +65,7 @@ struct PreviewResult
 // Reads the converted file of `request` and draws its picture: the layer asked for in full
 // colour, over the layers below it faded. The file is split into stretches that are read and
 // drawn on threads of their own and then laid over one another in file order. Memory depends
-// on the picture's size and the number of layers, never on the file's size.
+// on the picture's size and the number of layers, never on the file's size or its lines' length.
 PreviewResult renderPreview(const PreviewRequest &request, PreviewProgress *progress = nullptr);
 
 // What the user is told for an error, naming the file.

@@ -11,7 +11,7 @@ StretchLines::StretchLines(const QString &path, qint64 begin, qint64 end, std::a
     , progress(progress)
 {
     if (file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) && file.seek(begin))
-        reader.emplace(file);
+        reader.emplace(file, BlockLineReader::defaultBlockSize, BlockLineReader::heldLineLimit);
 }
 
 bool StretchLines::next(std::string_view &line, qint64 &offset)
@@ -19,21 +19,44 @@ bool StretchLines::next(std::string_view &line, qint64 &offset)
     if (!reader)
         return false;
     if (run.empty()) {
-        if (runEnd >= end)
+        if (reader->runEndsInsideLine() && !passRestOfLine())
             return false;
-        if (!reader->nextRun(run))
+        if (runEnd >= end || !reader->nextRun(run))
             return false;
         runData = run.data();
         runStart = begin + reader->runOffset();
-        runEnd = runStart + qint64(run.size());
-        if (progress)
-            progress->fetch_add(qint64(run.size()), std::memory_order_relaxed);
+        noteRead();
     }
     offset = runStart + (run.data() - runData);
     if (offset >= end)
         return false;
-    line = BlockLineReader::takeLine(run);
+    if (reader->runEndsInsideLine()) {
+        // Such a run is the start of one line and nothing else.
+        line = run;
+        run = std::string_view();
+    } else {
+        line = BlockLineReader::takeLine(run);
+    }
     return true;
+}
+
+bool StretchLines::passRestOfLine()
+{
+    for (bool last = false; !last;) {
+        std::string_view piece;
+        if (!reader->nextPiece(piece, last))
+            return false;
+        noteRead();
+    }
+    return true;
+}
+
+void StretchLines::noteRead()
+{
+    const qint64 readTo = begin + reader->offsetAfter();
+    if (progress)
+        progress->fetch_add(readTo - runEnd, std::memory_order_relaxed);
+    runEnd = readTo;
 }
 
 qint64 StretchLines::lineStartFrom(QFile &file, qint64 offset)

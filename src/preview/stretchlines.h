@@ -8,7 +8,9 @@
 #include <optional>
 #include <string_view>
 
-// The lines that start in [begin, end) of a file, through the conversion's line reader.
+// The lines that start in [begin, end) of a file, through the conversion's line reader. A line
+// longer than the reader holds comes as its first BlockLineReader::heldLineLimit bytes, where a
+// move's words are; the rest of it is read past, never held.
 class StretchLines
 {
 public:
@@ -26,12 +28,17 @@ public:
     static qint64 lineStartFrom(QFile &file, qint64 offset);
 
 private:
+    // Past the rest of a line that the last run ended inside; false on a read error.
+    bool passRestOfLine();
+    // What the reader has read up to now counts as read.
+    void noteRead();
+
     QFile file;
     std::optional<BlockLineReader> reader;
     std::string_view run;
     const char *runData = nullptr; // where the current run's first byte is
     qint64 runStart = 0;           // and its file offset
-    qint64 runEnd;
+    qint64 runEnd;                 // just past what the reader has read
     qint64 begin;
     qint64 end;
     std::atomic<qint64> *progress;

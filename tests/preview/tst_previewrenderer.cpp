@@ -1,5 +1,7 @@
+#include "longcomment.h"
 #include "testenvironment.h"
 
+#include "core/blocklinereader.h"
 #include "preview/movecolours.h"
 #include "preview/previewcolours.h"
 #include "preview/previewlegend.h"
@@ -30,6 +32,8 @@ private slots:
     void wholePrintInView();
     void stretchesGiveTheSamePicture_data();
     void stretchesGiveTheSamePicture();
+    void longLineReadByItsStart_data();
+    void longLineReadByItsStart();
     void layersAsShown_data();
     void layersAsShown();
     void zoomedDrawnAtScale();
@@ -110,6 +114,28 @@ QByteArray repeatedBody(const QByteArray &print, int times, const QByteArray &be
     for (int i = 0; i < times; ++i)
         out += body + between;
     return out + print.mid(end);
+}
+
+// `print` with the line that starts with `line` made `tail` longer.
+QByteArray lengthened(const QByteArray &print, const QByteArray &line, const QByteArray &tail)
+{
+    const int at = print.indexOf(line);
+    const int end = print.indexOf('\n', at);
+    return print.left(end) + tail + print.mid(end);
+}
+
+// `print` with each line cut to what the line reader holds of it.
+QByteArray cutAtTheLimit(const QByteArray &print)
+{
+    QByteArray cut;
+    for (int start = 0; start < print.size();) {
+        const int feed = print.indexOf('\n', start);
+        const int end = feed < 0 ? print.size() : feed;
+        cut += print.mid(start, int(std::min<qint64>(end - start, BlockLineReader::heldLineLimit)));
+        cut += feed < 0 ? QByteArray() : QByteArray("\n");
+        start = end + 1;
+    }
+    return cut;
 }
 
 // What each tool takes from the spool, summed plainly over every E the file gives: absolute E,
@@ -322,6 +348,75 @@ void TestPreviewRenderer::stretchesGiveTheSamePicture()
         const QImage fromSplit = renderPreview(layer).picture;
         layer.index = whole.index;
         QVERIFY2(fromSplit == renderPreview(layer).picture, qPrintable(QString::number(stretches)));
+    }
+}
+
+// A line longer than the line reader holds is read by its start alone, which holds a move's
+// words: the picture is that of the file with each such line cut there, and that of the same
+// print without the long text where it lies after the move's command. The lines after it are
+// read where they are.
+void TestPreviewRenderer::longLineReadByItsStart_data()
+{
+    QTest::addColumn<QByteArray>("print");
+    QTest::addColumn<QByteArray>("asIf"); // the same lines where the picture is concerned
+
+    const QByteArray print = knownPrint();
+    const QByteArray move = "G1 X60.000 Y40.000 Z0.400 F1800 E1.50000; Inset";
+    QTest::newRow("a move's long comment") << lengthened(print, move, testenv::longComment(move.size())) << print;
+    const QByteArray chunk = "; Chunk 1\n";
+    const QByteArray withLongLine = lengthened(print, chunk, "\n;" + testenv::longComment(1));
+    QTest::newRow("a long comment line") << withLongLine << print;
+    QTest::newRow("two long lines in the stretch of a layer")
+        << lengthened(withLongLine, move, testenv::longComment(move.size())) << print;
+    QTest::newRow("carriage returns")
+        << QByteArray(lengthened(print, move, testenv::longComment(move.size()))).replace("\n", "\r\n")
+        << QByteArray(print).replace("\n", "\r\n");
+    // A damaged file: the words past what is held are not read.
+    const QByteArray command = "G1 X60.000 Y40.000 Z0.400 F1800";
+    const QByteArray spaces(int(BlockLineReader::heldLineLimit), ' ');
+    QTest::newRow("a move whose command runs past the start read")
+        << QByteArray(print).replace(move, command + spaces + " E1.50000; Inset")
+        << QByteArray(print).replace(move, command);
+}
+
+void TestPreviewRenderer::longLineReadByItsStart()
+{
+    QFETCH(QByteArray, print);
+    QFETCH(QByteArray, asIf);
+    QVERIFY(QDir(folder->path()).mkdir("cut"));
+    QVERIFY(QDir(folder->path()).mkdir("asIf"));
+    const QString file = folder->path() + "/ZV_print.gcode";
+    const QString cutFile = folder->path() + "/cut/ZV_print.gcode";
+    const QString asIfFile = folder->path() + "/asIf/ZV_print.gcode";
+    QVERIFY(testenv::writeFile(file, print));
+    QVERIFY(testenv::writeFile(cutFile, cutAtTheLimit(print)));
+    QVERIFY(testenv::writeFile(asIfFile, asIf));
+
+    const PreviewResult expected = renderPreview(requestFor(asIfFile, 1));
+    QCOMPARE(int(expected.error), int(PreviewError::None));
+    QVERIFY(renderPreview(requestFor(cutFile, 1)).picture == expected.picture);
+    // The lines after a long one start where they do in the file.
+    std::vector<qint64> offsets;
+    for (const qint64 offset : layerOffsets(expected)) {
+        const QByteArray line = asIf.mid(int(offset), asIf.indexOf('\n', int(offset)) - int(offset));
+        offsets.push_back(print.indexOf(line));
+    }
+    for (int stretches : {1, 3, 8}) {
+        const PreviewResult result = renderPreview(requestFor(file, stretches));
+        QCOMPARE(int(result.error), int(PreviewError::None));
+        QVERIFY2(result.picture == expected.picture, qPrintable(QString::number(stretches)));
+        QCOMPARE(layerOffsets(result), offsets);
+        QVERIFY(result.index->filament[0] == expected.index->filament[0]);
+        QVERIFY(result.index->filament[1] == expected.index->filament[1]);
+        // Each layer alone, from where the file gives it.
+        PreviewRequest layer = requestFor(file, stretches);
+        layer.index = result.index;
+        layer.layersBelow = false;
+        PreviewRequest asIfLayer = requestFor(asIfFile, stretches);
+        asIfLayer.index = expected.index;
+        asIfLayer.layersBelow = false;
+        for (layer.layer = asIfLayer.layer = 0; layer.layer < int(offsets.size()); ++layer.layer, ++asIfLayer.layer)
+            QVERIFY(renderPreview(layer).picture == renderPreview(asIfLayer).picture);
     }
 }
 

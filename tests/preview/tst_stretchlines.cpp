@@ -31,7 +31,8 @@ QByteArray numberedLines(int count)
     return bytes;
 }
 
-// The lines that start in [begin, end), without their line ends.
+// The lines that start in [begin, end), without their line ends, each cut to what the reader
+// holds of a line.
 QVector<Line> plainSplit(const QByteArray &bytes, qint64 begin, qint64 end)
 {
     QVector<Line> lines;
@@ -39,7 +40,7 @@ QVector<Line> plainSplit(const QByteArray &bytes, qint64 begin, qint64 end)
     while (start < std::min<qint64>(end, bytes.size())) {
         qint64 feed = bytes.indexOf('\n', int(start));
         const qint64 stop = feed < 0 ? bytes.size() : feed;
-        QByteArray text = bytes.mid(int(start), int(stop - start));
+        QByteArray text = bytes.mid(int(start), int(std::min(stop - start, BlockLineReader::heldLineLimit)));
         if (text.endsWith('\r'))
             text.chop(1);
         lines.append({start, text});
@@ -66,6 +67,27 @@ void TestStretchLines::linesOfARange_data()
     const QByteArray longLine = numberedLines(3000) + "G1 X5 ;" + QByteArray(700000, 'x') + "\n" + numberedLines(3000);
     QTest::newRow("a line longer than a block") << longLine << qint64(0) << qint64(longLine.size());
     QTest::newRow("a long last line") << numberedLines(10) + QByteArray(300000, 'y') << qint64(0) << qint64(400000);
+
+    // Longer than the reader holds: the line's start, and the next line where it is.
+    const int held = int(BlockLineReader::heldLineLimit);
+    const QByteArray tooLong = numberedLines(3000) + "G1 X5 ;" + QByteArray(3 * held, 'x') + "\n" + numberedLines(3000);
+    QTest::newRow("a line longer than the reader holds") << tooLong << qint64(0) << qint64(tooLong.size());
+    const qint64 longStart = tooLong.indexOf("G1 X5 ;");
+    QTest::newRow("from the long line on") << tooLong << longStart << qint64(tooLong.size());
+    QTest::newRow("a range that ends inside the long line") << tooLong << qint64(0) << longStart + held / 2;
+    QTest::newRow("a range that ends past the held start") << tooLong << qint64(0) << longStart + 2 * held;
+    QByteArray lines = numberedLines(5);
+    for (int length : {held - 1, held, held + 1, 2 * held})
+        lines += QByteArray(length, 'z') + "\n" + numberedLines(5);
+    QTest::newRow("lines about as long as the reader holds") << lines << qint64(0) << qint64(lines.size());
+    QByteArray returnAtCut = numberedLines(5) + ";" + QByteArray(held - 2, 'r') + "\r" + QByteArray(held, 'r') + "\r\n";
+    returnAtCut += numberedLines(5).replace("\n", "\r\n");
+    QTest::newRow("a carriage return where the line is cut") << returnAtCut << qint64(0) << qint64(returnAtCut.size());
+    const QByteArray twoInARow = numberedLines(5) + QByteArray(2 * held, 'a') + "\n" + QByteArray(3 * held, 'b') + "\n"
+                                 + numberedLines(5);
+    QTest::newRow("two long lines in a row") << twoInARow << qint64(0) << qint64(twoInARow.size());
+    QTest::newRow("a long last line without a line feed")
+        << numberedLines(10) + QByteArray(2 * held, 'y') << qint64(0) << qint64(3 * held);
     QTest::newRow("empty range") << many << middle << middle;
 }
 
@@ -91,6 +113,9 @@ void TestStretchLines::linesOfARange()
     QCOMPARE(lines.size(), expected.size());
     QVERIFY(lines == expected);
     QVERIFY(progress >= std::min<qint64>(end, bytes.size()) - begin);
+    // To the end of the file, each byte counted once.
+    if (end >= bytes.size())
+        QCOMPARE(progress.load(), bytes.size() - begin);
 }
 
 void TestStretchLines::lineStartFrom_data()

@@ -1,5 +1,6 @@
 #include "core/mythread.h"
 #include "preview/previewrenderer.h"
+#include "longcomment.h"
 #include "testenvironment.h"
 #include "ui/marvolund.h"
 #include "ui/previewcanvas.h"
@@ -30,6 +31,7 @@ private slots:
     void layerChoices();
     void zoomAndPan();
     void readAgainAfterReSwitch();
+    void longCommentChangesNothing();
     void smallestWindowShowsEveryControl();
     void damagedOrMissingOutput_data();
     void damagedOrMissingOutput();
@@ -279,6 +281,52 @@ void TestPreviewWindow::readAgainAfterReSwitch()
     QCOMPARE(testenv::withoutConversionTime(testenv::readFile(output)), testenv::withoutConversionTime(written));
     QCOMPARE(preview->findChild<QSlider *>("layers")->value(), 2);
     PreviewRequest request = requestFor(preview);
+    request.layer = 1;
+    QVERIFY(shows(preview, request));
+}
+
+// A move's comment several times longer than the line reader holds is copied into the output;
+// the Preview shows the print as it does without it, the layers after it included.
+void TestPreviewWindow::longCommentChangesNothing()
+{
+    // How far into its converted line the move's comment goes on: the second "Infill" line.
+    convertTwotone();
+    const QString output = prints + "ZV_twotone.gcode";
+    const QByteArray plain = testenv::readFile(output);
+    const QByteArray label = "; Infill";
+    const int infill = plain.indexOf(label, plain.indexOf(label) + 1) + label.size();
+    const QByteArray comment = testenv::longComment(infill - (plain.lastIndexOf('\n', infill) + 1));
+    const QString source = prints + "twotone.gcode";
+    const QByteArray move = "G1 X8.000 Y8.000 Z0.400 F1800 A1.21400; Infill";
+    QVERIFY(testenv::writeFile(source, testenv::readFile(source).replace(move, move + comment)));
+    button("Select_Btn")->click();
+    button("Switch_Btn")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(button("Select_Btn")->isEnabled(), 20000);
+    const QByteArray written = testenv::readFile(output);
+    QVERIFY(written.contains("E1.21400; Infill" + comment + " \n"));
+
+    PreviewWindow *preview = openPreview();
+    QVERIFY(preview);
+    const QImage shown = shownPicture(preview);
+    QVERIFY(!shown.isNull());
+    QCOMPARE(preview->findChild<QLabel *>("layerText")->text(), QString("Layer 3 of 3, Z 0.80 mm"));
+    QVERIFY(QDir(prints).mkdir("short"));
+    const QString shorter = prints + "short/ZV_twotone.gcode";
+    QVERIFY(testenv::writeFile(shorter, QByteArray(written).replace(comment, QByteArray())));
+    PreviewRequest request = requestFor(preview);
+    request.file = shorter;
+    QVERIFY(shows(preview, request));
+
+    // The layer after the long line's, then its own, each alone.
+    auto *picture = preview->findChild<PreviewCanvas *>("picture");
+    qint64 old = picture->pixmap().cacheKey();
+    preview->findChild<QRadioButton *>("thisLayer")->click();
+    QVERIFY(changedFrom(picture, old));
+    request.layersBelow = false;
+    QVERIFY(shows(preview, request));
+    old = picture->pixmap().cacheKey();
+    preview->findChild<QSlider *>("layers")->setValue(2);
+    QVERIFY(changedFrom(picture, old));
     request.layer = 1;
     QVERIFY(shows(preview, request));
 }
