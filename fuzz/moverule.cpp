@@ -4,10 +4,10 @@
 #include "fuzzhome.h"
 
 #include "core/converter.h"
+#include "plainmoverule.h"
 
 #include <QFile>
 #include <QList>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstddef>
@@ -15,38 +15,6 @@
 #include <cstdio>
 
 namespace {
-
-const int halfWidth = 200;
-const int halfDepth = 150;
-
-// The rule on text: split at the first and last ';', then X, Y, Z, A and B in turn, each read
-// after its first letter in the command as the words before it left it, every copy replaced.
-// No tool change comes before, so both references are 0.
-QByteArray ruleMove(const QByteArray &source)
-{
-    const QString line = QString::fromLatin1(source);
-    const int last = line.lastIndexOf(QLatin1Char(';'));
-    const QString comment = last < 0 ? line : line.mid(last + 1);
-    QString command = line.section(QLatin1Char(';'), 0, 0);
-    for (const QChar letter : QStringLiteral("XYZAB")) {
-        const int at = command.indexOf(letter);
-        if (at < 0)
-            continue;
-        const QString after = command.mid(at + 1);
-        const bool extruder = letter == QLatin1Char('A') || letter == QLatin1Char('B');
-        const QString text = extruder ? Converter::extractNumber(after) : after.section(QLatin1Char(' '), 0, 0);
-        if (extruder && !text.contains(QRegularExpression(QStringLiteral("[0-9]"))))
-            continue; // no number of its own: the word stays as it is
-        const float value = text.toFloat();
-        if (letter == QLatin1Char('X') || letter == QLatin1Char('Y')) {
-            const float plate = (letter == QLatin1Char('X') ? halfWidth : halfDepth) + value;
-            command.replace(letter + text, letter + QString::number(double(plate), 'f', 3));
-        } else if (extruder) {
-            command.replace(letter + text, QLatin1Char('E') + QString::number(double(value) - 0.0, 'f', 5));
-        }
-    }
-    return (command + QLatin1Char(';') + comment).toLatin1();
-}
 
 // Lines the fan and acceleration steps put before a move.
 bool isMark(const QByteArray &line)
@@ -58,8 +26,8 @@ bool isMark(const QByteArray &line)
 void setJob()
 {
     converter.reset();
-    converter.xwidth = QString::number(2 * halfWidth);
-    converter.ywidth = QString::number(2 * halfDepth);
+    converter.xwidth = QStringLiteral("400");
+    converter.ywidth = QStringLiteral("300");
     converter.e1temp = QStringLiteral("210");
     converter.fanspeed = QStringLiteral("50");
     converter.fanonheight = QStringLiteral("0.6");
@@ -116,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (moved.size() != moves.size())
         fuzzhome::finding("moves lost or added");
     for (int i = 0; i < moves.size(); ++i) {
-        const QByteArray rule = ruleMove(moves.at(i));
+        const QByteArray rule = plainMoveRule(QString::fromLatin1(moves.at(i))).toLatin1();
         if (moved.at(i) != rule) {
             std::fprintf(stderr, "line:     %s\nmoved:    %s\nthe rule: %s\n", moves.at(i).constData(),
                          moved.at(i).constData(), rule.constData());

@@ -1,7 +1,7 @@
 #include "conversionsandbox.h"
+#include "plainmoverule.h"
 
 #include <QRandomGenerator>
-#include <QRegularExpression>
 
 // Source lines and what the body of the output makes of them.
 class TestBodyTranslation : public QObject
@@ -20,32 +20,6 @@ void row(const char *name, const QByteArray &source, const QByteArray &expected,
          const QString &e1temp = "210", uint skiplines = 0)
 {
     QTest::newRow(name) << source << expected << xwidth << e1temp << skiplines;
-}
-
-// The move rule written plainly on QString, as the rule reads, for lines without tool changes
-// (references 0) on a 400 x 300 plate.
-QString textRuleMove(const QString &line)
-{
-    QString command = line.section(QLatin1Char(';'), 0, 0);
-    const QString comment = line.contains(QLatin1Char(';')) ? line.section(QLatin1Char(';'), -1) : line;
-    const int halfPlate[2] = {200, 150};
-    for (QChar letter : QStringLiteral("XYZAB")) {
-        if (!command.contains(letter))
-            continue;
-        const QString after = command.mid(command.indexOf(letter) + 1);
-        const bool extruder = letter == QLatin1Char('A') || letter == QLatin1Char('B');
-        const QString text = extruder ? Converter::extractNumber(after) : after.section(QLatin1Char(' '), 0, 0);
-        if (extruder && !text.contains(QRegularExpression(QStringLiteral("[0-9]"))))
-            continue; // no number of its own: the word stays as it is
-        const float value = text.toFloat();
-        if (letter == QLatin1Char('X') || letter == QLatin1Char('Y')) {
-            const float plate = halfPlate[letter == QLatin1Char('Y')] + value;
-            command.replace(letter + text, letter + QString::number(plate, 'f', 3));
-        } else if (extruder) {
-            command.replace(letter + text, QLatin1Char('E') + QString::number(double(value) - 0.0, 'f', 5));
-        }
-    }
-    return command + QLatin1Char(';') + comment;
 }
 
 const QByteArray toolChangeTotals("; The amount of extrusion : \n"
@@ -167,7 +141,7 @@ void TestBodyTranslation::movesMatchTheTextRules()
         if (!line.startsWith(QLatin1String("G1 ")))
             line.insert(2, QLatin1Char(' '));
         source += line.toLatin1() + '\n';
-        expected += textRuleMove(line).toLatin1() + '\n';
+        expected += plainMoveRule(line).toLatin1() + '\n';
     }
 
     ConversionSandbox box;
