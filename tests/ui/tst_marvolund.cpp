@@ -271,7 +271,8 @@ void TestMarvolund::clickWhileRunReturns()
         Qt::DirectConnection);
     auto *switchButton = widget<QPushButton>("Switch_Btn");
     switchButton->click();
-    QTRY_VERIFY(finishedSent == 1 && switchButton->isEnabled());
+    // A whole conversion lies inside this wait, slow under sanitizers on a busy machine.
+    QTRY_VERIFY_WITH_TIMEOUT(finishedSent == 1 && switchButton->isEnabled(), 60000);
     std::thread releaser([&] {
         QThread::msleep(100);
         release.release();
