@@ -92,6 +92,12 @@ std::shared_ptr<PrintIndex> indexOf(const RangeDrawing &whole, const PrintHeader
         if (layer.offset < whole.endOfModel)
             index->layers.push_back(layer);
     }
+    // The priming lines are printed just before the first layer, at or below its height: that
+    // layer begins with the file, so it shows them and nothing lies below it.
+    if (!index->layers.empty()) {
+        index->layers.front().offset = 0;
+        index->layers.front().before = MachineState();
+    }
     index->layersComplete = !whole.layersOverflowed;
     for (int tool = 0; tool < 2; ++tool)
         index->filament[tool] = double(whole.filament[tool]) / filamentsteps::perMm;
@@ -233,6 +239,7 @@ PreviewResult renderOnce(const PreviewRequest &request, PreviewProgress *progres
     result.index = index;
     result.layer = std::max(0, shown);
     result.layout = layout;
+    result.legend = facts;
     return result;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "preview/belowcache.h"
+#include "preview/previewlegend.h"
 #include "preview/previewlayout.h"
 #include "preview/printheader.h"
 
@@ -60,6 +61,7 @@ struct PreviewResult
     std::shared_ptr<const PrintIndex> index;
     int layer = 0; // the layer shown, from 0
     PreviewLayout layout{QSize(1, 1), QSizeF(1, 1), QRectF()};
+    LegendFacts legend; // what the picture's legend tells
 };
 
 // Reads the converted file of `request` and draws its picture: the layer asked for in full

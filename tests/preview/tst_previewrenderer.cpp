@@ -95,6 +95,15 @@ bool colourNear(const QImage &picture, QPointF mm, QRgb colour, const PreviewLay
     return false;
 }
 
+bool colourIn(const QImage &picture, const QRect &area, QRgb colour)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (picture.pixel(x, y) == colour)
+                return true;
+    return false;
+}
+
 std::vector<qint64> layerOffsets(const PreviewResult &result)
 {
     std::vector<qint64> offsets;
@@ -213,9 +222,10 @@ void TestPreviewRenderer::whatThePrintAddsUp()
     const QString file = testenv::fixturePath("preview/ZV_known.gcode");
     const PreviewResult result = renderPreview(requestFor(file));
 
-    // The priming line is no layer; each height the body first extrudes at is one.
+    // Each height the body first extrudes at is a layer; the first begins with the file, so
+    // that the priming lines before it are part of it.
     const QByteArray print = knownPrint();
-    QCOMPARE(layerOffsets(result), (std::vector<qint64>{print.indexOf("G1 X60.000 Y30.000 Z0.200"),
+    QCOMPARE(layerOffsets(result), (std::vector<qint64>{0,
                                                       print.indexOf("G1 X30.000 Y40.000 Z0.400 F1500"),
                                                       print.indexOf("G1 X40.000 Y50.000 Z0.600 F1500")}));
     QCOMPARE(result.layer, 2);
@@ -440,8 +450,14 @@ void TestPreviewRenderer::layersAsShown_data()
     QTest::newRow("up to this layer: faded below") << print << 1 << true << false << QPointF(45, 30) << fadedT0 << true;
     QTest::newRow("up to this layer: on top") << print << 1 << true << false << QPointF(45, 40) << t1 << true;
     QTest::newRow("up to this layer: none above") << print << 1 << true << false << QPointF(40, 55) << t0 << false;
-    QTest::newRow("up to the first layer: its priming faded")
-        << print << 0 << true << false << QPointF(50, 5) << fadedT0 << true;
+    // Printed just before the first layer, the priming lines are part of it.
+    QTest::newRow("the first layer: its priming line") << print << 0 << false << false << QPointF(50, 5) << t0 << true;
+    QTest::newRow("up to the first layer: its priming line")
+        << print << 0 << true << false << QPointF(50, 5) << t0 << true;
+    QTest::newRow("up to the first layer: none faded")
+        << print << 0 << true << false << QPointF(50, 5) << fadedT0 << false;
+    QTest::newRow("up to the second layer: the priming line faded")
+        << print << 1 << true << false << QPointF(50, 5) << fadedT0 << true;
     QTest::newRow("travel of this layer shown") << print << 1 << false << true << QPointF(65, 20) << movecolours::travel
                                                 << true;
     QTest::newRow("travel not asked for") << print << 1 << false << false << QPointF(65, 20) << movecolours::travel
@@ -477,6 +493,10 @@ void TestPreviewRenderer::layersAsShown()
         QCOMPARE(int(shown.error), int(PreviewError::None));
         QCOMPARE(shown.layer, layer);
         QCOMPARE(colourNear(shown.picture, point, colour, shown.layout), there);
+        // The legend names the faded layers below where, and only where, they are drawn.
+        const QRect plot = shown.layout.plotArea();
+        QCOMPARE(shown.legend.fadedBelow, colourIn(shown.picture, plot, movecolours::fadedTool[0])
+                                              || colourIn(shown.picture, plot, movecolours::fadedTool[1]));
     }
 }
 
