@@ -23,7 +23,7 @@ PreviewLayout::PreviewLayout(QSize picture, QSizeF plate, const QRectF &model, c
     view.adjust(-pad, -pad, pad, pad);
 
     framedScale = std::min(plot.width() / view.width(), plot.height() / view.height());
-    const double factor = std::clamp(zoom.factor, 1.0 / maximumZoom, maximumZoom);
+    const double factor = std::clamp(zoom.factor, minimumZoom, maximumZoom);
     pixelsPerMm = framedScale * factor;
     // The point looked at in the plot's centre.
     const QPointF looked = zoom.centred ? zoom.centre : view.center();
@@ -78,6 +78,18 @@ double PreviewLayout::gridStep() const
     double step = 10;
     while (step * pixelsPerMm < 4)
         step *= 10;
+    // The lines run across the plate between its edges; the part of it that the plot shows.
+    const QRectF shown = QRectF(fromPicture(plot.topLeft()), fromPicture(plot.bottomRight() + QPoint(1, 1)))
+                             .normalized()
+                             .intersected(QRectF(QPointF(0, 0), plate));
+    const auto lineWithin = [step](double from, double to, double edge) {
+        const double first = std::max(step, std::ceil(from / step) * step);
+        return first <= to && first < edge;
+    };
+    if (shown.isEmpty()
+        || !(lineWithin(shown.left(), shown.right(), plate.width())
+             || lineWithin(shown.top(), shown.bottom(), plate.height())))
+        return 0;
     return step;
 }
 

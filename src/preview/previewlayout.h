@@ -41,7 +41,8 @@ public:
     double fitScale() const { return framedScale; }
     // The plate millimetres at the plot's centre.
     QPointF centre() const;
-    // Spacing of the plate's grid: 10 mm, or coarser where 10 mm would be a blur.
+    // Spacing of the plate's grid: 10 mm, or coarser where 10 mm would be a blur; 0 where no
+    // line of it falls within the plot.
     double gridStep() const;
     // A plate point in picture pixels, and relative to the plot's top left corner.
     QPointF toPicture(QPointF mm) const { return toPlot(mm) + QPointF(plot.topLeft()); }
@@ -63,6 +64,8 @@ public:
     static constexpr double reachLimit = 10000;
     // Zoomed in no farther than this many times the framed view.
     static constexpr double maximumZoom = 400;
+    // Zoomed out no farther than this part of it: the framed view already shows all there is.
+    static constexpr double minimumZoom = 0.25;
 
 private:
     void placeLegend(const LegendHeight &legendHeight);

@@ -39,7 +39,8 @@ QVector<Item> itemsOf(const LegendFacts &facts)
     name.bold = true;
     name.wrapAnywhere = true;
     add(previewtexts::plate.arg(QString::number(facts.plateWidth), QString::number(facts.plateDepth)));
-    add(previewtexts::grid.arg(QString::number(facts.gridStep)));
+    if (facts.gridStep > 0)
+        add(previewtexts::grid.arg(QString::number(facts.gridStep)));
     const QString nozzles[2] = {previewtexts::rightNozzle, previewtexts::leftNozzle};
     for (int tool = 0; tool < 2; ++tool) {
         Item &nozzle = add(nozzles[tool]);

@@ -21,7 +21,8 @@ struct LegendFacts
     bool travel = false;      // its travel moves shown
     bool hasExtents = false;
     double minX = 0, minY = 0, maxX = 0, maxY = 0, maxZ = 0;
-    double plateWidth = 0, plateDepth = 0, gridStep = 0;
+    double plateWidth = 0, plateDepth = 0;
+    double gridStep = 0; // 0: no grid line shows
 };
 
 // The legend's lines, wrapped at blanks to the width they get; the file's name after a hyphen,

@@ -20,9 +20,9 @@ void drawPlate(QPainter &painter, const PreviewLayout &layout)
 
     painter.setPen(QPen(QColor(previewcolours::grid), 0));
     const double step = layout.gridStep();
-    for (double x = step; x < plate.width(); x += step)
+    for (double x = step; step > 0 && x < plate.width(); x += step)
         painter.drawLine(layout.toPicture(QPointF(x, 0)), layout.toPicture(QPointF(x, plate.height())));
-    for (double y = step; y < plate.height(); y += step)
+    for (double y = step; step > 0 && y < plate.height(); y += step)
         painter.drawLine(layout.toPicture(QPointF(0, y)), layout.toPicture(QPointF(plate.width(), y)));
 
     painter.setPen(QPen(QColor(previewcolours::outline), 0));

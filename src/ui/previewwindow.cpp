@@ -183,7 +183,7 @@ void PreviewWindow::zoomAt(QPointF pixel, double factor)
     const QPointF at = shownLayout.fromPicture(pixel);
     const QPointF centre = viewCentre();
     const double before = zoom.factor;
-    zoom.factor = std::clamp(zoom.factor * factor, 1.0 / PreviewLayout::maximumZoom, PreviewLayout::maximumZoom);
+    zoom.factor = std::clamp(zoom.factor * factor, PreviewLayout::minimumZoom, PreviewLayout::maximumZoom);
     zoom.centre = at + (centre - at) * (before / zoom.factor);
     zoom.centred = true;
     settle.start();

@@ -37,6 +37,8 @@ private slots:
     void layersAsShown_data();
     void layersAsShown();
     void zoomedDrawnAtScale();
+    void gridAsTheLegendSays_data();
+    void gridAsTheLegendSays();
     void slidingFromCheckpoints();
     void leftPartsWithTheRightNozzle_data();
     void leftPartsWithTheRightNozzle();
@@ -527,6 +529,54 @@ void TestPreviewRenderer::zoomedDrawnAtScale()
     QVERIFY(corner == previewcolours::plate || corner == previewcolours::grid);
     for (int y = 0; y < result.picture.height(); ++y)
         QCOMPARE(result.picture.pixel(layout.plotArea().right() + 5, y), previewcolours::background);
+}
+
+void TestPreviewRenderer::gridAsTheLegendSays_data()
+{
+    QTest::addColumn<QByteArray>("print");
+    QTest::addColumn<double>("factor");
+    QTest::addColumn<QPointF>("centre"); // looked at when zoomed
+    QTest::addColumn<double>("step");    // 0: no grid line shows
+
+    const QByteArray print = knownPrint();
+    QTest::newRow("framed") << print << 1.0 << QPointF() << 10.0;
+    QTest::newRow("zoomed out as far as it goes") << print << 1e-9 << QPointF(50, 40) << 10.0;
+    QTest::newRow("zoomed in between grid lines") << print << 400.0 << QPointF(55, 75) << 0.0;
+    QTest::newRow("zoomed in on a grid line") << print << 400.0 << QPointF(50, 75) << 10.0;
+    QTest::newRow("a print reaching far beyond the plate")
+        << QByteArray(print).replace("M2007 X90.000", "M2007 X9000.000") << 1.0 << QPointF() << 0.0;
+}
+
+// The legend names the grid's spacing where, and only where, a line of it is drawn; zoomed out
+// as far as it goes, the plate keeps a part of its framed size.
+void TestPreviewRenderer::gridAsTheLegendSays()
+{
+    QFETCH(QByteArray, print);
+    QFETCH(double, factor);
+    QFETCH(QPointF, centre);
+    QFETCH(double, step);
+    const QString file = folder->path() + "/ZV_print.gcode";
+    QVERIFY(testenv::writeFile(file, print));
+    PreviewRequest request = requestFor(file);
+    const PreviewResult framed = renderPreview(request);
+    request.zoom.factor = factor;
+    request.zoom.centred = factor != 1;
+    request.zoom.centre = centre;
+
+    const PreviewResult result = renderPreview(request);
+
+    QCOMPARE(int(result.error), int(PreviewError::None));
+    QCOMPARE(result.legend.gridStep, step);
+    QCOMPARE(colourIn(result.picture, result.layout.plotArea(), previewcolours::grid), step > 0);
+    const auto plateWidth = [](const PreviewLayout &layout) {
+        return layout.toPicture(QPointF(layout.plateSize().width(), 0)).x() - layout.toPicture(QPointF(0, 0)).x();
+    };
+    QVERIFY(plateWidth(result.layout) >= plateWidth(framed.layout) / 4 - 0.5);
+    LegendFacts gridless = result.legend;
+    gridless.gridStep = 0;
+    LegendFacts gridded = gridless;
+    gridded.gridStep = 10;
+    QVERIFY(previewlegend::heightFor(gridless, 16, 300) < previewlegend::heightFor(gridded, 16, 300));
 }
 
 // A window keeps what its pictures drew below each stretch's end; the slider's pictures drawn
