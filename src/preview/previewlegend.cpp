@@ -6,9 +6,12 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QTextBoundaryFinder>
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -24,7 +27,7 @@ struct Item
     bool indented = false;
     QVarLengthArray<QRgb, 2> swatches;
     bool gapBefore = false;
-    bool wrapAnywhere = false;
+    bool isName = false;
 };
 
 QVector<Item> itemsOf(const LegendFacts &facts)
@@ -37,7 +40,7 @@ QVector<Item> itemsOf(const LegendFacts &facts)
     };
     Item &name = add(facts.fileName);
     name.bold = true;
-    name.wrapAnywhere = true;
+    name.isName = true;
     add(previewtexts::plate.arg(QString::number(facts.plateWidth), QString::number(facts.plateDepth)));
     if (facts.gridStep > 0)
         add(previewtexts::grid.arg(QString::number(facts.gridStep)));
@@ -94,14 +97,17 @@ int columnWidthOf(int width, int columns)
     return (width - (columns - 1) * columnGap) / columns;
 }
 
-// Lines break where the text allows (at blanks, after hyphens); the file's name anywhere only
-// when a part of it is wider than its room.
-int flagsOf(const Item &item, const QFontMetrics &metrics, int room)
+// Lines break where the text allows (at blanks, after hyphens); the file's name is broken
+// beforehand.
+int flagsOf(const Item &item)
 {
-    const int wordWrap = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
-    if (item.wrapAnywhere && metrics.boundingRect(QRect(0, 0, room, 1 << 20), wordWrap, item.text).width() > room)
-        return Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere;
-    return wordWrap;
+    return Qt::AlignLeft | Qt::AlignTop | (item.isName ? 0 : Qt::TextWordWrap);
+}
+
+// What an item shows in `room` pixels.
+QString textOf(const Item &item, const QFontMetrics &metrics, int room)
+{
+    return item.isName ? previewlegend::nameLines(item.text, metrics, room).join(QLatin1Char('\n')) : item.text;
 }
 
 // Where an item's text starts: after its swatches, or indented as far as one.
@@ -116,6 +122,38 @@ int indentOf(const Item &item, const QFontMetrics &metrics)
 
 namespace previewlegend {
 
+QStringList nameLines(const QString &name, const QFontMetrics &metrics, int width)
+{
+    static const QRegularExpression afterSeparator(QStringLiteral("(?<=[-_.])"));
+    QStringList lines;
+    const auto fits = [&](const QString &text) { return metrics.horizontalAdvance(text) <= width; };
+    for (const QString &given : name.split(QLatin1Char('\n'))) {
+        QString line;
+        for (const QString &part : given.split(afterSeparator)) {
+            if (fits(line + part)) {
+                line += part;
+                continue;
+            }
+            if (!line.isEmpty())
+                lines.append(std::exchange(line, QString()));
+            if (fits(part)) {
+                line = part;
+                continue;
+            }
+            // Wider than a line by itself: broken where the line is full.
+            QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, part);
+            for (int from = 0, to = characters.toNextBoundary(); to > 0; from = to, to = characters.toNextBoundary()) {
+                const QString character = part.mid(from, to - from);
+                if (!line.isEmpty() && !fits(line + character))
+                    lines.append(std::exchange(line, QString()));
+                line += character;
+            }
+        }
+        lines.append(line);
+    }
+    return lines;
+}
+
 int heightFor(const LegendFacts &facts, int fontPixels, int width, int columns)
 {
     const int columnWidth = columnWidthOf(width, columns);
@@ -123,8 +161,8 @@ int heightFor(const LegendFacts &facts, int fontPixels, int width, int columns)
     for (const Item &item : itemsOf(facts)) {
         const QFontMetrics metrics(fontOf(item, fontPixels));
         const int room = columnWidth - indentOf(item, metrics);
-        const QRect text = metrics.boundingRect(QRect(0, 0, std::max(1, room), 1 << 20),
-                                                flagsOf(item, metrics, std::max(1, room)), item.text);
+        const QRect text = metrics.boundingRect(QRect(0, 0, std::max(1, room), 1 << 20), flagsOf(item),
+                                                textOf(item, metrics, std::max(1, room)));
         if (room <= 0 || text.width() > room)
             return -1;
         heights.append((item.gapBefore ? metrics.lineSpacing() / 2 : 0) + text.height());
@@ -160,8 +198,9 @@ void draw(QPainter &painter, const QRect &area, const LegendFacts &facts, int fo
         const int indent = indentOf(item, metrics);
         const int gap = item.gapBefore && y > area.top() ? metrics.lineSpacing() / 2 : 0;
         const int room = columnWidth - indent;
-        const int flags = flagsOf(item, metrics, room);
-        const int height = metrics.boundingRect(QRect(0, 0, room, 1 << 20), flags, item.text).height();
+        const int flags = flagsOf(item);
+        const QString text = textOf(item, metrics, room);
+        const int height = metrics.boundingRect(QRect(0, 0, room, 1 << 20), flags, text).height();
         if (y + gap + height > area.bottom() + 1) {
             // Whole lines only: the next column, or no more.
             if (++column >= columns)
@@ -179,7 +218,7 @@ void draw(QPainter &painter, const QRect &area, const LegendFacts &facts, int fo
         }
         painter.setFont(font);
         painter.setPen(QColor(previewcolours::text));
-        painter.drawText(QRect(left + indent, y, room, height), flags, item.text);
+        painter.drawText(QRect(left + indent, y, room, height), flags, text);
         y += height;
     }
 }

@@ -2,7 +2,9 @@
 
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
+class QFontMetrics;
 class QPainter;
 
 // What the legend tells besides the colours.
@@ -25,9 +27,12 @@ struct LegendFacts
     double gridStep = 0; // 0: no grid line shows
 };
 
-// The legend's lines, wrapped at blanks to the width they get; the file's name after a hyphen,
-// or anywhere where a part of it is wider than that rather than be cut.
+// The legend's lines, wrapped at blanks to the width they get; the file's name as nameLines()
+// breaks it.
 namespace previewlegend {
+// The file's name in lines of at most `width` pixels: broken after hyphens, underscores and
+// dots, and inside a part only where that part alone is wider than a line.
+QStringList nameLines(const QString &name, const QFontMetrics &metrics, int width);
 // Height of the legend at `width` pixels, flowed into `columns` side by side; -1 when a word
 // is wider than a column.
 int heightFor(const LegendFacts &facts, int fontPixels, int width, int columns = 1);

@@ -44,7 +44,8 @@ private slots:
     void leftPartsWithTheRightNozzle();
     void legendFitsAnySize_data();
     void legendFitsAnySize();
-    void nameBreaksAfterAHyphen();
+    void nameBreaksWhereNeeded_data();
+    void nameBreaksWhereNeeded();
     void numbersBeyondAnyPlate();
     void damagedOrMissing_data();
     void damagedOrMissing();
@@ -691,28 +692,49 @@ void TestPreviewRenderer::legendFitsAnySize()
              qPrintable(QString("%1 of %2").arg(height).arg(layout.legendArea().height())));
 }
 
-// A file's name too long for its line breaks after a hyphen, as if the name had a line end
-// there, not inside the word that follows.
-void TestPreviewRenderer::nameBreaksAfterAHyphen()
+void TestPreviewRenderer::nameBreaksWhereNeeded_data()
 {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("room"); // the line is as wide as this text, and a pixel
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("fits") << "ZV_tower.gcode" << "ZV_tower.gcode" << QStringList{"ZV_tower.gcode"};
+    QTest::newRow("after a hyphen") << "ZV_temperature-tower.gcode" << "ZV_temperature-tow"
+                                    << QStringList{"ZV_temperature-", "tower.gcode"};
+    QTest::newRow("after an underscore") << "ZV_temperaturetower_final.gcode" << "ZV_temperaturetower_fi"
+                                         << QStringList{"ZV_temperaturetower_", "final.gcode"};
+    QTest::newRow("after a dot") << "ZV_tower.second.gcode" << "ZV_tower.second.gc"
+                                 << QStringList{"ZV_tower.second.", "gcode"};
+    QTest::newRow("inside a part only where it alone is wider")
+        << "ZV-WWWWWWWWWWWW-WWWWWWW.gcode" << "WWWWWWWW"
+        << QStringList{"ZV-", "WWWWWWWW", "WWWW-", "WWWWWWW.", "gcode"};
+}
+
+// A file's name too long for its line breaks between its parts, and inside a part only where
+// that part alone is wider than the line; the legend draws it so.
+void TestPreviewRenderer::nameBreaksWhereNeeded()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, room);
+    QFETCH(QStringList, lines);
     const int font = 16;
     QFont bold;
     bold.setPixelSize(font);
     bold.setBold(true);
     const QFontMetrics metrics(bold);
-    const int width = metrics.horizontalAdvance("ZV_temperature-tow") + 1;
-    QVERIFY(metrics.horizontalAdvance("tower.gcode") < width);
-    const auto legendOf = [&](const QString &name) {
+    const int width = metrics.horizontalAdvance(room) + 1;
+
+    QCOMPARE(previewlegend::nameLines(name, metrics, width), lines);
+    const auto legendOf = [&](const QString &shown) {
         LegendFacts facts;
-        facts.fileName = name;
+        facts.fileName = shown;
         QImage picture(width, 1000, QImage::Format_RGB32);
         picture.fill(Qt::white);
         QPainter painter(&picture);
         previewlegend::draw(painter, picture.rect(), facts, font);
         return picture;
     };
-
-    QVERIFY(legendOf("ZV_temperature-tower.gcode") == legendOf("ZV_temperature-\ntower.gcode"));
+    QVERIFY(legendOf(name) == legendOf(lines.join('\n')));
 }
 
 // Numbers that no float holds, or that lie far beyond the plate, cost the picture nothing else.
