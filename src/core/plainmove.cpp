@@ -96,9 +96,6 @@ bool PlainMove::read(std::string_view line)
     }
     wordCount = quint8(count);
     present = quint8(seen);
-    // Found here, where the blocks are split side by side, rather than in the rules, whose
-    // look ahead is one block after another.
-    const MoveLabels inComment = MoveLabels::in(line.substr(commentBegin));
-    labels = labelSeen ? MoveLabels::in(line.substr(0, commandEnd)) | inComment : inComment;
+    labelInCommand = labelSeen;
     return true;
 }

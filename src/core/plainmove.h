@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/movelabels.h"
-
 #include <QtGlobal>
 
 #include <string_view>
@@ -39,7 +37,7 @@ struct PlainMove
     quint16 commentBegin; // after the last ';', or 0: a line without ';' is its own comment
     quint8 wordCount;
     quint8 present;       // a bit per axis
-    MoveLabels labels;    // in the command or the comment
+    bool labelInCommand;  // the command may hold a label, not only the comment
     Word words[4];        // X, Y, A and B as they stand in the line
     float value[axisCount]; // 0 for the axes not present
 };
