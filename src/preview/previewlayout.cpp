@@ -12,8 +12,6 @@ PreviewLayout::PreviewLayout(QSize picture, QSizeF plate, const QRectF &model, c
     : picture(picture)
     , plate(plate)
 {
-    placeLegend(legendHeight);
-
     // The plate and all that the print covers, so whatever lies beyond the plate shows. Only a
     // number no printer reaches is left out, so that a damaged file still gives a picture.
     QRectF view(0, 0, plate.width(), plate.height());
@@ -22,6 +20,7 @@ PreviewLayout::PreviewLayout(QSize picture, QSizeF plate, const QRectF &model, c
     const double pad = std::max(3.0, 0.03 * std::max(view.width(), view.height()));
     view.adjust(-pad, -pad, pad, pad);
 
+    placeLegend(legendHeight, view.size());
     framedScale = std::min(plot.width() / view.width(), plot.height() / view.height());
     const double factor = std::clamp(zoom.factor, minimumZoom, maximumZoom);
     pixelsPerMm = framedScale * factor;
@@ -30,36 +29,51 @@ PreviewLayout::PreviewLayout(QSize picture, QSizeF plate, const QRectF &model, c
     originInPlot = QPointF(plot.width() / 2.0 - looked.x() * pixelsPerMm, plot.height() / 2.0 + looked.y() * pixelsPerMm);
 }
 
-// On the right where the legend fits there, else below the plot in as few columns as leave the
-// plot a fifth of the picture at least.
-void PreviewLayout::placeLegend(const LegendHeight &legendHeight)
+// On the right or below the plot, whichever leaves the plot the larger scale for `view` with
+// every word of the legend whole; below in the fewest columns that do. Where neither holds all
+// of it, below in as few columns as give the lowest legend, the plot a fifth of the picture at least.
+void PreviewLayout::placeLegend(const LegendHeight &legendHeight, QSizeF view)
 {
-    const int sideWidth = std::clamp(picture.width() * 3 / 10, 150, 340);
+    const auto scaleOf = [view](const QRect &area) {
+        return std::min(area.width() / view.width(), area.height() / view.height());
+    };
     const int fullHeight = std::max(1, picture.height() - 2 * margin);
+    const int sideWidth = std::clamp(picture.width() * 3 / 10, 150, 340);
     const int sideHeight = legendHeight ? legendHeight(sideWidth - margin, 1) : 0;
+    double best = -1;
     if (sideHeight >= 0 && sideHeight <= fullHeight) {
         plot = QRect(margin, margin, std::max(1, picture.width() - sideWidth - 2 * margin), fullHeight);
         legend = QRect(plot.right() + 1 + margin, margin, sideWidth - margin, plot.height());
-        return;
+        best = scaleOf(plot);
     }
+    if (!legendHeight)
+        return;
     const int width = std::max(1, picture.width() - 2 * margin);
-    const int room = fullHeight - margin - picture.height() / 5;
-    // The fewest columns that fit the room, else the lowest legend whose words fit.
-    int below = -1;
+    const int least = picture.height() / 5;
+    const auto placeBelow = [&](int height, int count) {
+        plot = QRect(margin, margin, width, std::max(least, fullHeight - margin - std::max(0, height)));
+        legend = QRect(margin, plot.bottom() + 1 + margin, width,
+                       std::max(1, picture.height() - plot.bottom() - 1 - 2 * margin));
+        columns = count;
+    };
+    int lowest = -1;
+    int lowestColumns = 1;
     for (int count = 1; count <= 4; ++count) {
         const int height = legendHeight(width, count);
         if (height < 0)
             break;
-        if (below < 0 || height < below) {
-            below = height;
-            columns = count;
+        if (lowest < 0 || height < lowest) {
+            lowest = height;
+            lowestColumns = count;
         }
-        if (height <= room)
-            break;
+        const QRect below(margin, margin, width, fullHeight - margin - height);
+        if (below.height() >= least && scaleOf(below) > best) {
+            best = scaleOf(below);
+            placeBelow(height, count);
+        }
     }
-    const int plotHeight = std::max(picture.height() / 5, fullHeight - margin - std::max(0, below));
-    plot = QRect(margin, margin, width, plotHeight);
-    legend = QRect(margin, plot.bottom() + 1 + margin, width, std::max(1, picture.height() - plot.bottom() - 1 - 2 * margin));
+    if (best < 0)
+        placeBelow(lowest, lowestColumns);
 }
 
 QPointF PreviewLayout::centre() const

@@ -18,8 +18,8 @@ struct PreviewZoom
 };
 
 // Where things go in a picture of the print: the plot (a top view, plate millimetres to
-// scale, Y up so the printer's front is at the bottom) and the legend, on its right or, where
-// that is too narrow for it, below it.
+// scale, Y up so the printer's front is at the bottom) and the legend, on its right or below
+// it, whichever leaves the plot larger.
 class PreviewLayout
 {
 public:
@@ -68,7 +68,7 @@ public:
     static constexpr double minimumZoom = 0.25;
 
 private:
-    void placeLegend(const LegendHeight &legendHeight);
+    void placeLegend(const LegendHeight &legendHeight, QSizeF view);
 
     QSize picture;
     QSizeF plate;

@@ -38,27 +38,27 @@ inline const QString notConverted = QStringLiteral(
 inline const QString incomplete = QStringLiteral(
     "The file %1 ends before its model does, so it is damaged. Please convert the source again.");
 
-// The legend.
-inline const QString plate = QStringLiteral("Plate %1 x %2 mm");
-inline const QString grid = QStringLiteral("Grid %1 mm");
+// The legend. No-break spaces keep a number with its unit (and an axis with its number).
+inline const QString plate = QStringLiteral("Plate %1 x %2\u00a0mm");
+inline const QString grid = QStringLiteral("Grid %1\u00a0mm");
 inline const QString rightNozzle = QStringLiteral("T0, right nozzle");
 inline const QString leftNozzle = QStringLiteral("T1, left nozzle");
 // %1: filament pushed, in millimetres below a metre, else in metres.
-inline const QString filamentMm = QStringLiteral("%1 mm of filament");
-inline const QString filamentM = QStringLiteral("%1 m of filament");
+inline const QString filamentMm = QStringLiteral("%1\u00a0mm of filament");
+inline const QString filamentM = QStringLiteral("%1\u00a0m of filament");
 // %1: the slicer's weight.
-inline const QString grams = QStringLiteral("%1 g by the slicer");
+inline const QString grams = QStringLiteral("%1\u00a0g by the slicer");
 inline const QString offPlate = QStringLiteral("Outside the plate");
 // %1: E1's temperature; a no-break space keeps it with its unit.
 inline const QString leftPrintsWithRight = QStringLiteral("Its parts print with T0: E1 is %1\u00a0°C (150 or less)");
 inline const QString layerOf = QStringLiteral("Layer %1 of %2");
-inline const QString layerZ = QStringLiteral("Z %1 mm");
+inline const QString layerZ = QStringLiteral("Z\u00a0%1\u00a0mm");
 inline const QString fadedBelow = QStringLiteral("Layers below, faded");
 inline const QString travel = QStringLiteral("Travel moves");
 inline const QString extents = QStringLiteral("Model extents:");
-inline const QString extentX = QStringLiteral("X %1 to %2 mm");
-inline const QString extentY = QStringLiteral("Y %1 to %2 mm");
-inline const QString extentZ = QStringLiteral("Z up to %1 mm");
+inline const QString extentX = QStringLiteral("X\u00a0%1 to %2\u00a0mm");
+inline const QString extentY = QStringLiteral("Y\u00a0%1 to %2\u00a0mm");
+inline const QString extentZ = QStringLiteral("Z up to %1\u00a0mm");
 inline const QString origin = QStringLiteral("0,0");
 
 // The command line.

@@ -651,7 +651,9 @@ void TestPreviewRenderer::legendFitsAnySize_data()
     QTest::newRow("usual") << QSize(1200, 900) << true;
     QTest::newRow("smallest") << QSize(320, 320) << false;
     QTest::newRow("wide and low") << QSize(4096, 320) << true;
-    QTest::newRow("narrow and tall") << QSize(320, 4096) << true;
+    // Below, the plot is wider than beside it, and so larger.
+    QTest::newRow("narrow and tall") << QSize(320, 4096) << false;
+    QTest::newRow("narrow") << QSize(333, 901) << false;
     QTest::newRow("lower than a window allows") << QSize(360, 240) << false;
 }
 
