@@ -38,7 +38,7 @@ inline const QString notConverted = QStringLiteral(
 inline const QString incomplete = QStringLiteral(
     "The file %1 ends before its model does, so it is damaged. Please convert the source again.");
 
-// The legend. No-break spaces keep a number with its unit (and an axis with its number).
+// The legend. No-break spaces keep a number with its unit.
 inline const QString plate = QStringLiteral("Plate %1 x %2\u00a0mm");
 inline const QString grid = QStringLiteral("Grid %1\u00a0mm");
 inline const QString rightNozzle = QStringLiteral("T0, right nozzle");
@@ -52,12 +52,12 @@ inline const QString offPlate = QStringLiteral("Outside the plate");
 // %1: E1's temperature; a no-break space keeps it with its unit.
 inline const QString leftPrintsWithRight = QStringLiteral("Its parts print with T0: E1 is %1\u00a0°C (150 or less)");
 inline const QString layerOf = QStringLiteral("Layer %1 of %2");
-inline const QString layerZ = QStringLiteral("Z\u00a0%1\u00a0mm");
+inline const QString layerZ = QStringLiteral("Z %1\u00a0mm");
 inline const QString fadedBelow = QStringLiteral("Layers below, faded");
 inline const QString travel = QStringLiteral("Travel moves");
 inline const QString extents = QStringLiteral("Model extents:");
-inline const QString extentX = QStringLiteral("X\u00a0%1 to %2\u00a0mm");
-inline const QString extentY = QStringLiteral("Y\u00a0%1 to %2\u00a0mm");
+inline const QString extentX = QStringLiteral("X %1 to %2\u00a0mm");
+inline const QString extentY = QStringLiteral("Y %1 to %2\u00a0mm");
 inline const QString extentZ = QStringLiteral("Z up to %1\u00a0mm");
 inline const QString origin = QStringLiteral("0,0");
 
