@@ -35,9 +35,22 @@ inline const QString closing = QStringLiteral(
     "</strong><br>You can download the latest version and get more information on <strong>our "
     "website</strong>.<br>Enjoy!   :)");
 
-// After the page: what the checks before a print say. Each warning is quoted as the pane shows
-// it, with "…" for what the file fills in, and followed by what it means.
+// After the page: what Preview shows and what the warnings say. Each warning is quoted as the
+// pane shows it, with "…" for what the file fills in, and followed by what it means.
 inline const QString beforePrinting = QStringLiteral("<h3>BEFORE YOU PRINT</h3>");
+// %1 to %4: the Preview window's "this layer", "up to this layer", "travel moves" and "Fit".
+inline const QString previewHelp = QStringLiteral(
+    "<strong>Preview.</strong> Once a file is converted, 'Preview' beside Settings and Help shows "
+    "the new file as the printer will move, seen from above on the plate of the printer profile "
+    "(its front at the bottom, the corner 0,0 marked). The right nozzle T0 draws in blue and the "
+    "left nozzle T1 in orange, the priming lines included; whatever lies outside the plate is "
+    "red. The legend gives for each nozzle the filament it takes from the spool and the slicer's "
+    "weight, says when the left nozzle's parts print with T0, and gives the layer shown and the "
+    "model's extents.<br>The slider picks a layer: '%1' shows that layer alone, '%2' shows it in "
+    "full colour over the layers below it, faded; '%3' adds the moves that do not print. Turn the "
+    "mouse wheel to zoom at the pointer and drag to move the picture; '%4' or a double-click "
+    "shows the plate and all of the print again. When 'reSwitch' writes the file again, an open "
+    "Preview reads it again.<br><br>");
 inline const QString warningsIntro = QStringLiteral(
     "<strong>Warnings.</strong> Bold lines in the message pane before or after 'Calculating'. "
     "The new file is written all the same; read them before hours of printing.<br><br>");

@@ -1,6 +1,7 @@
 #include "ui/helpwindow.h"
 
 #include "frontend/frontendtexts.h"
+#include "preview/previewtexts.h"
 #include "ui/helptexts.h"
 
 #include <QDialog>
@@ -10,7 +11,8 @@
 
 namespace {
 
-// The warnings in the words of the pane itself, so the page cannot drift from them.
+// The warnings in the words of the pane itself, so the page cannot drift from them (as the
+// Preview's part names the window's controls by their own texts).
 QString warningsHelp()
 {
     using namespace helptexts;
@@ -39,7 +41,10 @@ QString helpPageHtml()
     if (host.endsWith(QLatin1Char('/')))
         host.chop(1);
     return introduction + step1 + step2 + step3 + step4 + siteLink.arg(helpSiteUrl, host)
-           + adviseUs + helpContactEmail + closing + beforePrinting + warningsHelp();
+           + adviseUs + helpContactEmail + closing + beforePrinting
+           + previewHelp.arg(previewtexts::thisLayer, previewtexts::upToThisLayer,
+                             previewtexts::travelMoves, previewtexts::fit)
+           + warningsHelp();
 }
 
 QTextBrowser *openHelpWindow()

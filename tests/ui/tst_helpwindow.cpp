@@ -3,7 +3,9 @@
 #include "ui/helptexts.h"
 #include "ui/helpwindow.h"
 #include "ui/linkopener.h"
+#include "ui/previewwindow.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QPointer>
 #include <QRegularExpression>
@@ -80,6 +82,26 @@ private slots:
         QCOMPARE(helptexts::helpContactEmail, QStringLiteral("support@zorpek.example"));
         // The section on the checks before a print follows it.
         QVERIFY(helpPageHtml().startsWith(expected + "<h3>BEFORE YOU PRINT</h3>"));
+    }
+
+    // Preview's part names the controls as the Preview window shows them.
+    void previewExplained()
+    {
+        const QString text = openHelpWindow()->toPlainText();
+        const int preview = text.indexOf("Preview. Once a file is converted");
+        QVERIFY(preview > text.indexOf("BEFORE YOU PRINT"));
+        QVERIFY(preview < text.indexOf("Warnings."));
+
+        PreviewWindow window(nullptr, "ZV_gone.gcode", QSizeF(200, 200));
+        const auto control = [&window](const char *name) {
+            return window.findChild<QAbstractButton *>(QString::fromLatin1(name))->text();
+        };
+        const QStringList named = {"'" + control("thisLayer") + "' shows that layer alone",
+                                   "'" + control("upToThisLayer") + "' shows it in full colour over the layers below",
+                                   "'" + control("travel") + "' adds the moves that do not print",
+                                   "'" + control("fit") + "' or a double-click shows the plate and all of the print"};
+        for (const QString &words : named)
+            QVERIFY2(text.indexOf(words) > preview, qPrintable(words));
     }
 
     // Each warning as the pane words it, in bold, then what it means.
