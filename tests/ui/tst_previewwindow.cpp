@@ -30,6 +30,7 @@ private slots:
     void showsTheOutputWritten();
     void layerChoices();
     void zoomAndPan();
+    void zoomedOutNoFurtherThanAQuarter();
     void readAgainAfterReSwitch();
     void longCommentChangesNothing();
     void smallestWindowShowsEveryControl();
@@ -255,6 +256,34 @@ void TestPreviewWindow::zoomAndPan()
     preview->findChild<QPushButton *>("fit")->click();
     QVERIFY(changedFrom(picture, old));
     QVERIFY(shownPicture(preview) == whole);
+}
+
+// Forty steps of the wheel away from the plate end at a quarter of the framed view, the point
+// under the cursor kept there.
+void TestPreviewWindow::zoomedOutNoFurtherThanAQuarter()
+{
+    convertTwotone();
+    PreviewWindow *preview = openPreview();
+    QVERIFY(preview);
+    auto *picture = preview->findChild<PreviewCanvas *>("picture");
+    QVERIFY(!shownPicture(preview).isNull());
+    PreviewRequest request = requestFor(preview);
+    const PreviewLayout framed = renderPreview(request).layout;
+
+    const QPoint cursor = framed.toPicture(QPointF(100, 80)).toPoint();
+    const qint64 old = picture->pixmap().cacheKey();
+    QWheelEvent step(cursor, picture->mapToGlobal(cursor), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    for (int i = 0; i < 40; ++i)
+        QApplication::sendEvent(picture, &step);
+    QVERIFY(changedFrom(picture, old));
+    const QPointF under = framed.fromPicture(cursor);
+    request.zoom.factor = 0.25;
+    request.zoom.centred = true;
+    request.zoom.centre = under + (framed.centre() - under) / request.zoom.factor;
+    const PreviewResult farthest = renderPreview(request);
+    QTRY_VERIFY_WITH_TIMEOUT(shownPicture(preview) == farthest.picture, 20000);
+    QCOMPARE(farthest.layout.scale(), framed.scale() / 4);
 }
 
 // An open Preview shows the output as the window wrote it last, at the layer chosen.
