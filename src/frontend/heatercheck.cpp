@@ -35,6 +35,17 @@ QString rightNozzleGrams(const Converter &record, bool takesLeftParts)
     return QString::number(record.rightweight.toDouble() + record.leftweight.toDouble());
 }
 
+// What T1 still does when its parts go to T0: a heated T1 is primed, and the priming ends by
+// selecting the tool the file named last, which stays until the first tool change.
+QString t1AfterItsPriming(const Converter &record)
+{
+    if (!heatedForPrinting(record.e1temp))
+        return QString();
+    if (record.lasttool == 1)
+        return frontendtexts::t1StaysSelected.arg(record.e1temp.toHtmlEscaped());
+    return frontendtexts::t1StillHeated;
+}
+
 } // namespace
 
 QStringList heaterWarnings(const Converter &record)
@@ -47,9 +58,8 @@ QStringList heaterWarnings(const Converter &record)
         checkTemperature(record.e0temp, frontendtexts::e0Label, frontendtexts::rightNozzle,
                          rightNozzleGrams(record, leftPartsGoRight), warnings);
     if (leftPartsGoRight) {
-        const QString stillHeated = heatedForPrinting(record.e1temp) ? frontendtexts::t1StillHeated : QString();
         warnings << frontendtexts::leftPartsGoRight.arg(record.e1temp.toHtmlEscaped(), record.leftweight.toHtmlEscaped(),
-                                                        stillHeated);
+                                                        t1AfterItsPriming(record));
     } else if (leftExtrudes) {
         checkTemperature(record.e1temp, frontendtexts::e1Label, frontendtexts::leftNozzle,
                          record.leftweight, warnings);

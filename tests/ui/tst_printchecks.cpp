@@ -19,6 +19,7 @@ private slots:
     void warnings();
     void warningsFollowTheFields();
     void oneLayerPrintIsPrimedBelowIt();
+    void t1StaysSelectedAfterItsPriming();
 
 private:
     // The window with a profile of this plate and the two-tone print selected.
@@ -164,6 +165,28 @@ void TestPrintChecks::oneLayerPrintIsPrimedBelowIt()
     QCOMPARE(convert(), conversionLines + QStringList{plateNotice("24 x 24", "Y from -1.8 to 21.8 mm")});
     QVERIFY(testenv::readFile(home->path() + "/prints/ZV_job.gcode")
                 .contains("\nT0; Change to different tool\nG1 X4.800 Y-1.800 Z0.200 F1800; move to the position\n"));
+}
+
+void TestPrintChecks::t1StaysSelectedAfterItsPriming()
+{
+    // The file names T1 last before chunk 2, so T1's priming ends by selecting it again, and it
+    // prints at 150 °C up to the body's first tool change.
+    QByteArray print = testenv::readFile(source);
+    QVERIFY(print.contains("\nM135 T0\nG1 X-8.000 Y-12.500 Z0.400"));
+    print.replace("\nM135 T0\nG1 X-8.000 Y-12.500 Z0.400", "\nM135 T1\nG1 X-8.000 Y-12.500 Z0.400");
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(print) == print.size());
+    file.close();
+    selectWithPlate("400", "400");
+    window->findChild<QLineEdit *>("e1temp")->setText("150");
+
+    const QString staysSelected = " T1 is still heated and primed, and stays selected after its priming line until "
+                                  "the first tool change: what the file prints before that change gets no filament "
+                                  "at 150 °C.";
+    QCOMPARE(convert(), QStringList{leftPartsGoRight("150", staysSelected)} + conversionLines);
+    const QByteArray output = testenv::readFile(home->path() + "/prints/ZV_job.gcode");
+    QVERIFY(output.contains("F1800; prime\nG92 E0; reset extrusion volume\nT1; Change to different tool\n"
+                            "; Starting model codes\n"));
 }
 
 ZV_TEST_MAIN(TestPrintChecks)
