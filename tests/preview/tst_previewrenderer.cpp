@@ -46,6 +46,7 @@ private slots:
     void legendFitsAnySize();
     void nameBreaksWhereNeeded_data();
     void nameBreaksWhereNeeded();
+    void numberKeptWithItsUnit();
     void numbersBeyondAnyPlate();
     void damagedOrMissing_data();
     void damagedOrMissing();
@@ -737,6 +738,22 @@ void TestPreviewRenderer::nameBreaksWhereNeeded()
         return picture;
     };
     QVERIFY(legendOf(name) == legendOf(lines.join('\n')));
+}
+
+// A legend narrower than a height with its unit is refused rather than split between them, so
+// that the legend goes where it has the room.
+void TestPreviewRenderer::numberKeptWithItsUnit()
+{
+    const int font = 16;
+    QFont plain;
+    plain.setPixelSize(font);
+    LegendFacts facts;
+    facts.layer = facts.layers = 1;
+    facts.z = 88888.88;
+    const int width = QFontMetrics(plain).horizontalAdvance("88888.88 mm") - 1;
+
+    QCOMPARE(previewlegend::heightFor(facts, font, width), -1);
+    QVERIFY(previewlegend::heightFor(facts, font, width + 2 * font) > 0);
 }
 
 // Numbers that no float holds, or that lie far beyond the plate, cost the picture nothing else.
