@@ -1,4 +1,6 @@
 #include "core/mythread.h"
+#include "preview/movecolours.h"
+#include "preview/previewcolours.h"
 #include "preview/previewrenderer.h"
 #include "longcomment.h"
 #include "testenvironment.h"
@@ -13,7 +15,9 @@
 #include <QRadioButton>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSlider>
+#include <QTextBrowser>
 #include <memory>
 
 // The Preview link and its window, after a conversion through the real worker, as the user
@@ -29,6 +33,7 @@ private slots:
     void linkLooksLikeItsNeighbours();
     void showsTheOutputWritten();
     void layerChoices();
+    void primingWhereThePlateCheckSays();
     void zoomAndPan();
     void zoomedOutNoFurtherThanAQuarter();
     void readAgainAfterReSwitch();
@@ -199,6 +204,50 @@ void TestPreviewWindow::layerChoices()
     QVERIFY(shows(preview, request));
     request.travel = false;
     QVERIFY(!shows(preview, request));
+}
+
+// On a plate too shallow for the print, the plate check's reach in Y starts at the farther
+// priming line: the first layer alone shows it there, beyond the plate in red, and nothing in
+// front of it.
+void TestPreviewWindow::primingWhereThePlateCheckSays()
+{
+    const QString folder = testenv::windowHome(*home) + "/Zelvatrin/";
+    QVERIFY(testenv::writeFile(folder + "Narrow.ini", "Xwidth:250\nYwidth:20\n\nStart.gcode\nG28\n\nEnd.gcode\nM84\n"));
+    window = std::make_unique<Marvolund>();
+    window->show();
+    convertTwotone();
+    const QString pane = window->findChild<QTextBrowser *>("textBrowser")->toPlainText();
+    const QRegularExpressionMatch reach = QRegularExpression("Y from ([-0-9.]+) to").match(pane);
+    QVERIFY2(reach.hasMatch(), qPrintable(pane));
+    const double front = reach.captured(1).toDouble();
+    PreviewWindow *preview = openPreview();
+    QVERIFY(preview);
+    auto *picture = preview->findChild<PreviewCanvas *>("picture");
+    QVERIFY(!shownPicture(preview).isNull());
+    qint64 old = picture->pixmap().cacheKey();
+    preview->findChild<QRadioButton *>("thisLayer")->click();
+    QVERIFY(changedFrom(picture, old));
+    old = picture->pixmap().cacheKey();
+    preview->findChild<QSlider *>("layers")->setValue(1);
+    QVERIFY(changedFrom(picture, old));
+
+    PreviewRequest request = requestFor(preview);
+    request.plate = QSizeF(250, 20);
+    request.layer = 0;
+    request.layersBelow = false;
+    const PreviewResult first = renderPreview(request);
+    QVERIFY(shownPicture(preview) == first.picture);
+    QVERIFY(front < 0);
+    // A path a pixel wide lands on whole pixels: the point's pixel or one beside it.
+    const auto near = [&first](QPointF mm, QRgb colour) {
+        const QPoint centre = first.layout.toPicture(mm).toPoint();
+        for (int dy = -1; dy <= 1; ++dy)
+            if (first.picture.pixel(centre + QPoint(0, dy)) == colour)
+                return true;
+        return false;
+    };
+    QVERIFY(near(QPointF(125, front), movecolours::offPlate));
+    QVERIFY(!near(QPointF(125, front - 1.5), movecolours::offPlate));
 }
 
 // The wheel zooms at the cursor, a drag pans, a double-click and Fit show the whole print
