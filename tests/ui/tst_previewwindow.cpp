@@ -47,6 +47,8 @@ private:
     QPushButton *button(const char *name) const { return window->findChild<QPushButton *>(name); }
     void convertTwotone();
     PreviewWindow *openPreview();
+    // The Preview of the converted fixture once it shows a picture, else null.
+    PreviewWindow *convertAndShow();
     // The picture shown, once one is.
     QImage shownPicture(PreviewWindow *preview);
     PreviewRequest requestFor(PreviewWindow *preview) const;
@@ -95,6 +97,13 @@ PreviewWindow *TestPreviewWindow::openPreview()
 {
     button("preview")->click();
     return window->findChild<PreviewWindow *>();
+}
+
+PreviewWindow *TestPreviewWindow::convertAndShow()
+{
+    convertTwotone();
+    PreviewWindow *preview = openPreview();
+    return preview && !shownPicture(preview).isNull() ? preview : nullptr;
 }
 
 QImage TestPreviewWindow::shownPicture(PreviewWindow *preview)
@@ -177,11 +186,9 @@ void TestPreviewWindow::showsTheOutputWritten()
 // picture of that choice.
 void TestPreviewWindow::layerChoices()
 {
-    convertTwotone();
-    PreviewWindow *preview = openPreview();
+    PreviewWindow *preview = convertAndShow();
     QVERIFY(preview);
     auto *picture = preview->findChild<PreviewCanvas *>("picture");
-    QVERIFY(!shownPicture(preview).isNull());
     PreviewRequest request = requestFor(preview);
 
     qint64 old = picture->pixmap().cacheKey();
@@ -215,15 +222,13 @@ void TestPreviewWindow::primingWhereThePlateCheckSays()
     QVERIFY(testenv::writeFile(folder + "Narrow.ini", "Xwidth:250\nYwidth:20\n\nStart.gcode\nG28\n\nEnd.gcode\nM84\n"));
     window = std::make_unique<Marvolund>();
     window->show();
-    convertTwotone();
+    PreviewWindow *preview = convertAndShow();
+    QVERIFY(preview);
+    auto *picture = preview->findChild<PreviewCanvas *>("picture");
     const QString pane = window->findChild<QTextBrowser *>("textBrowser")->toPlainText();
     const QRegularExpressionMatch reach = QRegularExpression("Y from ([-0-9.]+) to").match(pane);
     QVERIFY2(reach.hasMatch(), qPrintable(pane));
     const double front = reach.captured(1).toDouble();
-    PreviewWindow *preview = openPreview();
-    QVERIFY(preview);
-    auto *picture = preview->findChild<PreviewCanvas *>("picture");
-    QVERIFY(!shownPicture(preview).isNull());
     qint64 old = picture->pixmap().cacheKey();
     preview->findChild<QRadioButton *>("thisLayer")->click();
     QVERIFY(changedFrom(picture, old));
@@ -311,11 +316,9 @@ void TestPreviewWindow::zoomAndPan()
 // under the cursor kept there.
 void TestPreviewWindow::zoomedOutNoFurtherThanAQuarter()
 {
-    convertTwotone();
-    PreviewWindow *preview = openPreview();
+    PreviewWindow *preview = convertAndShow();
     QVERIFY(preview);
     auto *picture = preview->findChild<PreviewCanvas *>("picture");
-    QVERIFY(!shownPicture(preview).isNull());
     PreviewRequest request = requestFor(preview);
     const PreviewLayout framed = renderPreview(request).layout;
 
@@ -338,11 +341,9 @@ void TestPreviewWindow::zoomedOutNoFurtherThanAQuarter()
 // An open Preview shows the output as the window wrote it last, at the layer chosen.
 void TestPreviewWindow::readAgainAfterReSwitch()
 {
-    convertTwotone();
-    PreviewWindow *preview = openPreview();
+    PreviewWindow *preview = convertAndShow();
     QVERIFY(preview);
     auto *picture = preview->findChild<PreviewCanvas *>("picture");
-    QVERIFY(!shownPicture(preview).isNull());
     qint64 old = picture->pixmap().cacheKey();
     preview->findChild<QSlider *>("layers")->setValue(2);
     QVERIFY(changedFrom(picture, old));
@@ -412,10 +413,8 @@ void TestPreviewWindow::longCommentChangesNothing()
 // Made as small as the window lets itself be, every control's text in full.
 void TestPreviewWindow::smallestWindowShowsEveryControl()
 {
-    convertTwotone();
-    PreviewWindow *preview = openPreview();
+    PreviewWindow *preview = convertAndShow();
     QVERIFY(preview);
-    QVERIFY(!shownPicture(preview).isNull());
 
     preview->resize(1, 1);
     for (QWidget *control : QList<QWidget *>{preview->findChild<QLabel *>("layerText"),
