@@ -24,6 +24,8 @@ PictureNames::PictureNames(const QString &given, const QStringList &sources)
     : given(given)
     , sources(sources)
 {
+    for (const QString &source : sources)
+        readPaths << readFrom(source);
     if (sources.size() == 1) {
         names << given;
         return;
@@ -32,8 +34,8 @@ PictureNames::PictureNames(const QString &given, const QStringList &sources)
     const QString stem = png ? given.chopped(pngSuffix.size()) : given;
     const QString suffix = png ? given.right(pngSuffix.size()) : QString();
     QSet<QString> used;
-    for (const QString &source : sources) {
-        const QString named = stem + QLatin1Char('-') + QFileInfo(readFrom(source)).completeBaseName();
+    for (const QString &readPath : qAsConst(readPaths)) {
+        const QString named = stem + QLatin1Char('-') + QFileInfo(readPath).completeBaseName();
         QString name = named + suffix;
         for (int n = 2; used.contains(name); ++n)
             name = named + QLatin1Char('-') + QString::number(n) + suffix;
@@ -46,13 +48,15 @@ QString PictureNames::refusal() const
 {
     if (!given.endsWith(pngSuffix, Qt::CaseInsensitive))
         return previewtexts::pictureNotPng.arg(given);
+    QStringList outputs;
+    for (const QString &readPath : readPaths)
+        outputs << outputPathFor(readPath);
     for (const QString &picture : names) {
-        for (const QString &source : sources) {
-            if (isSamePlace(picture, readFrom(source)))
-                return previewtexts::pictureIsSource.arg(given, picture, source);
-            const QString output = outputPathFor(readFrom(source));
-            if (isSamePlace(picture, output))
-                return previewtexts::pictureIsOutput.arg(given, picture, output);
+        for (int i = 0; i < sources.size(); ++i) {
+            if (isSamePlace(picture, readPaths.at(i)))
+                return previewtexts::pictureIsSource.arg(given, picture, sources.at(i));
+            if (isSamePlace(picture, outputs.at(i)))
+                return previewtexts::pictureIsOutput.arg(given, picture, outputs.at(i));
         }
     }
     return QString();

@@ -21,5 +21,6 @@ public:
 private:
     QString given;
     QStringList sources;
+    QStringList readPaths; // of each source, looked up once
     QStringList names;
 };
