@@ -125,7 +125,6 @@ FirstPass::Outcome FirstPass::run(BlockLineReader &reader)
     workers.push_back(std::make_unique<Worker>(job, conversionTime));
     // Side by side from two helpers on: one helper keeps up with reading and splitting alone.
     inPlace = threadCount <= 2;
-    looksAhead = !inPlace;
     std::vector<std::thread> threads;
     for (int i = 1; i < threadCount; ++i) {
         workers.push_back(std::make_unique<Worker>(job, conversionTime));
@@ -137,10 +136,8 @@ FirstPass::Outcome FirstPass::run(BlockLineReader &reader)
     }
     {
         const std::lock_guard<std::mutex> lock(mutex);
-        if (threads.size() < 2) {
+        if (threads.size() < 2)
             inPlace = true;
-            looksAhead = false;
-        }
     }
     work(*workers.front(), true);
     for (std::thread &thread : threads)
@@ -276,7 +273,7 @@ void FirstPass::wrote(Slot &block, const FirstPassRules::State &end, bool endsPa
 // that the next block need not wait for it.
 bool FirstPass::tryLookAhead(Worker &worker, std::unique_lock<std::mutex> &lock)
 {
-    if (!looksAhead || lookingAhead || knownUpTo >= nextToRead)
+    if (inPlace || lookingAhead || knownUpTo >= nextToRead)
         return false;
     Slot &block = slot(knownUpTo);
     FirstPassRules::State state;

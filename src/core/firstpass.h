@@ -80,8 +80,7 @@ private:
     std::mutex mutex;
     std::condition_variable helperWake;
     std::condition_variable writerWake;
-    bool inPlace = true;    // the caller translates: no more than one helper
-    bool looksAhead = false; // helpers translate side by side
+    bool inPlace = true; // the caller translates (no more than one helper), or helpers side by side
     quint64 nextToRead = 0;
     quint64 nextToWrite = 0;
     quint64 knownUpTo = 0; // the state at the end of every block below it is known
