@@ -18,7 +18,6 @@ inline constexpr std::string_view leftWeightPrefix = "; Left nozzle extrudes";
 inline constexpr char gramsWord[] = "grams";
 
 inline const QString windowTitle = QStringLiteral("Preview  |  Zelvatrin");
-inline const QString previewLink = QStringLiteral("Preview");
 inline const QString reading = QStringLiteral("Reading %1 ...");
 // The window's controls. %1: the layer, %2: all layers, %3: its height.
 inline const QString layerSlider = QStringLiteral("Layer %1 of %2, Z %3 mm");
