@@ -5,6 +5,17 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+
+// The first `size` bytes of a line without a carriage return at their end, which belongs to
+// the line end.
+qsizetype withoutReturn(const char *text, qsizetype size)
+{
+    return size > 0 && text[size - 1] == '\r' ? size - 1 : size;
+}
+
+} // namespace
+
 BlockLineReader::BlockLineReader(QIODevice &device, qint64 blockSize, qint64 lineLimit)
     : device(device)
     , lineLimit(std::max(lineLimit, qint64(2)))
@@ -51,7 +62,7 @@ qsizetype BlockLineReader::moveCarryToFront()
 
 qsizetype BlockLineReader::cutInsideLine(qsizetype filled)
 {
-    const qsizetype size = buffer[size_t(filled - 1)] == '\r' ? filled - 1 : filled;
+    const qsizetype size = withoutReturn(buffer.data(), filled);
     carryEnd = filled;
     nextRunOffset = currentRunOffset + size;
     insideLine = true;
@@ -116,7 +127,7 @@ bool BlockLineReader::nextPiece(std::string_view &piece, bool &last)
         const char *feed = static_cast<const char *>(std::memchr(buffer.data() + searched, '\n', size_t(filled - searched)));
         if (feed) {
             const qsizetype end = qsizetype(feed - buffer.data());
-            piece = std::string_view(buffer.data(), size_t(end > 0 && feed[-1] == '\r' ? end - 1 : end));
+            piece = std::string_view(buffer.data(), size_t(withoutReturn(buffer.data(), end)));
             carryBegin = end + 1;
             carryEnd = filled;
             nextRunOffset = currentRunOffset + end + 1;
@@ -138,7 +149,7 @@ bool BlockLineReader::nextPiece(std::string_view &piece, bool &last)
         }
         if (got == 0) {
             // The file ends inside the line, which then has no line feed.
-            piece = std::string_view(buffer.data(), size_t(filled > 0 && buffer[size_t(filled - 1)] == '\r' ? filled - 1 : filled));
+            piece = std::string_view(buffer.data(), size_t(withoutReturn(buffer.data(), filled)));
             nextRunOffset = currentRunOffset + filled;
             insideLine = false;
             last = true;
