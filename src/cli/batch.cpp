@@ -46,20 +46,20 @@ QString profileRefusal(const Commandline &options)
     if (file.isEmpty())
         return QString();
     const QString path = configFolderPath() + file;
-    if (!canLoadProfile(file)) {
+    const std::optional<QStringList> missing = missingPlateLines(file);
+    if (!missing) {
         return QFileInfo(path).isFile()
                    ? clitexts::unloadableProfile.arg(options.profileName(), path)
                    : clitexts::missingProfile.arg(options.profileName(), configFolderPath());
     }
-    const QStringList missing = missingPlateLines(file);
-    if (missing.isEmpty())
+    if (missing->isEmpty())
         return QString();
     QStringList quoted;
-    for (const QString &key : missing)
+    for (const QString &key : *missing)
         quoted << QLatin1Char('"') + key + QLatin1Char('"');
     return clitexts::profileWithoutPlate.arg(options.profileName(), path,
                                              quoted.join(clitexts::plateKeysJoined),
-                                             missing.size() == 1 ? clitexts::plateLine : clitexts::plateLines);
+                                             missing->size() == 1 ? clitexts::plateLine : clitexts::plateLines);
 }
 
 } // namespace

@@ -216,12 +216,12 @@ bool canLoadProfile(const QString &fileName)
     return readProfile(fileName).has_value();
 }
 
-QStringList missingPlateLines(const QString &fileName)
+std::optional<QStringList> missingPlateLines(const QString &fileName)
 {
     const std::optional<ProfileText> profile = readProfile(fileName);
-    QStringList missing;
     if (!profile)
-        return missing;
+        return std::nullopt;
+    QStringList missing;
     if (!profile->xwidth || !isWholePlateWidth(*profile->xwidth))
         missing << QLatin1String(xwidthKey);
     if (!profile->ywidth || !isWholePlateWidth(*profile->ywidth))
