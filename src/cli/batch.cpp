@@ -74,9 +74,12 @@ Batch::Batch(const Commandline &options, Report &report)
 int Batch::run()
 {
     // Before anything is made: a picture must never take the place of a print.
-    if (!options.previewFile().isEmpty() && !pictureNames.refusal().isEmpty()) {
-        report.usageError(pictureNames.refusal());
-        return 2;
+    if (!options.previewFile().isEmpty()) {
+        const QString pictureRefusal = pictureNames.refusal();
+        if (!pictureRefusal.isEmpty()) {
+            report.usageError(pictureRefusal);
+            return 2;
+        }
     }
     // The first start-up may create the configuration folder; the profile is looked for after it.
     report.paragraphs(startupMessages(startConfigFolder(converter)));

@@ -153,6 +153,9 @@ void TestCliPreview::refusedPictureNames_data()
     QTest::newRow("a picture of several named like another source")
         << QStringList{"a.gcode", "shot-a.png"} << "prints/shot.png" << QString()
         << isSource.arg("prints/shot.png", "prints/shot-a.png", "prints/shot-a.png");
+    QTest::newRow("a picture of several named like another source's output")
+        << QStringList{"a.gcode", "shot-a.png"} << "prints/ZV_shot.png" << QString()
+        << isOutput.arg("prints/ZV_shot.png", "prints/ZV_shot-a.png", "prints/ZV_shot-a.png");
     QTest::newRow("a symbolic link to the source")
         << QStringList{"a.gcode"} << "shot.png" << "symbolic" << isSource.arg("shot.png", "shot.png", "prints/a.gcode");
     QTest::newRow("a hard link to the source")
