@@ -30,7 +30,6 @@ public:
     PreviewLayout(QSize picture, QSizeF plate, const QRectF &model, const LegendHeight &legendHeight = {},
                   const PreviewZoom &zoom = {});
 
-    QSize pictureSize() const { return picture; }
     QSizeF plateSize() const { return plate; }
     QRect plotArea() const { return plot; }
     QRect legendArea() const { return legend; }
