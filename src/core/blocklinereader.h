@@ -42,6 +42,18 @@ public:
     // tells that the line ends with it. The view stays valid until the next call. False on a
     // read error.
     bool nextPiece(std::string_view &piece, bool &last);
+    // Each further piece of that line in turn, given to `take`; false on a read error.
+    template <class Take>
+    bool eachPiece(Take take)
+    {
+        for (bool last = false; !last;) {
+            std::string_view piece;
+            if (!nextPiece(piece, last))
+                return false;
+            take(piece);
+        }
+        return true;
+    }
     // The `size` bytes at `offset` of the file once more, in pieces given to `take`, for a line
     // that was too long to be held; the reading goes on where it was. False on an error.
     bool readAgain(qint64 offset, qint64 size, const std::function<void(std::string_view)> &take);

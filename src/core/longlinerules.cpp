@@ -15,19 +15,6 @@
 
 namespace {
 
-// Each further piece of the line, given to `take`; false on a read error.
-template <class Take>
-bool eachPiece(BlockLineReader &rest, Take take)
-{
-    for (bool last = false; !last;) {
-        std::string_view piece;
-        if (!rest.nextPiece(piece, last))
-            return false;
-        take(piece);
-    }
-    return true;
-}
-
 // Labels that begin this many bytes before the end of a piece may go on in the next.
 constexpr size_t labelReach = [] {
     size_t longest = 0;
@@ -77,7 +64,7 @@ bool FirstPassRules::translateLongMove(const LineBlock::Line &line, BlockLineRea
 {
     MoveShape shape;
     shape.take(line.text);
-    if (!eachPiece(rest, [&shape](std::string_view piece) { shape.take(piece); }))
+    if (!rest.eachPiece([&shape](std::string_view piece) { shape.take(piece); }))
         return false;
     to.step(rest.offsetAfter());
     const qint64 lineStart = line.endOffset - qint64(line.text.size());
@@ -103,7 +90,7 @@ bool FirstPassRules::translateLong(const LineBlock::Line &line, BlockLineReader 
         return false;
     if (skipped < job.skiplines) {
         ++skipped;
-        return eachPiece(rest, [](std::string_view) {});
+        return rest.eachPiece([](std::string_view) {});
     }
     GcodeWriter &out = to.out;
     const auto copy = [&out](std::string_view piece) { out.write(piece); };
@@ -112,26 +99,26 @@ bool FirstPassRules::translateLong(const LineBlock::Line &line, BlockLineReader 
     bool read;
     if (gcodeline::startsWith(start, gcodetext::comment)) {
         out.write(start);
-        read = eachPiece(rest, copy);
+        read = rest.eachPiece(copy);
     } else if (gcodeline::startsWith(start, gcodetext::toolChange)) {
         // What a tool change leaves starts with a line feed: no other rule takes it.
         body.toolChangeTotals(out);
         if (numbers.toolChangesKeepTool) {
             toolLineTail.clear();
             writeToolLinePiece(start, out);
-            read = eachPiece(rest, [this, &out](std::string_view piece) { writeToolLinePiece(piece, out); });
+            read = rest.eachPiece([this, &out](std::string_view piece) { writeToolLinePiece(piece, out); });
             out.write(toolLineTail);
         } else {
             out.write(gcodetext::defaultTool);
-            read = eachPiece(rest, [](std::string_view) {});
+            read = rest.eachPiece([](std::string_view) {});
         }
         to.step(rest.offsetAfter());
     } else if (gcodeline::startsWith(start, gcodetext::extruderReset)) {
         body.extruderReset(out);
-        return eachPiece(rest, [](std::string_view) {});
+        return rest.eachPiece([](std::string_view) {});
     } else {
         out.write(start);
-        read = eachPiece(rest, copy);
+        read = rest.eachPiece(copy);
         to.step(rest.offsetAfter());
     }
     out.put('\n');

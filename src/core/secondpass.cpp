@@ -60,13 +60,12 @@ bool SecondPass::copyLongLine(std::string_view start, BlockLineReader &work, Gco
         copyLine(start, out);
     else
         out.write(start);
-    for (bool last = false; !last;) {
-        std::string_view piece;
-        if (!work.nextPiece(piece, last))
-            return false;
+    const bool read = work.eachPiece([placeholder, &out](std::string_view piece) {
         if (!placeholder)
             out.write(piece);
-    }
+    });
+    if (!read)
+        return false;
     if (!placeholder)
         out.put('\n');
     return true;
