@@ -42,13 +42,7 @@ bool StretchLines::next(std::string_view &line, qint64 &offset)
 
 bool StretchLines::passRestOfLine()
 {
-    for (bool last = false; !last;) {
-        std::string_view piece;
-        if (!reader->nextPiece(piece, last))
-            return false;
-        noteRead();
-    }
-    return true;
+    return reader->eachPiece([this](std::string_view) { noteRead(); });
 }
 
 void StretchLines::noteRead()
