@@ -4,9 +4,9 @@
 // Both use the configuration folder of the documents location, like the program does.
 
 #include "analysis/sourcescan.h"
-#include "core/converter.h"
-#include "core/mythread.h"
-#include "core/progresscodes.h"
+#include "core/record/converter.h"
+#include "core/job/mythread.h"
+#include "core/job/progresscodes.h"
 #include "profiles/configstartup.h"
 
 #include <QCoreApplication>

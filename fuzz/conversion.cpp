@@ -3,10 +3,10 @@
 #include "fuzzhome.h"
 
 #include "analysis/sourcescan.h"
-#include "core/converter.h"
-#include "core/gcodetexts.h"
-#include "core/mythread.h"
-#include "core/progresscodes.h"
+#include "core/record/converter.h"
+#include "core/rules/gcodetexts.h"
+#include "core/job/mythread.h"
+#include "core/job/progresscodes.h"
 #include "frontend/frontendtexts.h"
 
 #include <QFile>

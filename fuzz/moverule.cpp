@@ -3,7 +3,7 @@
 // for most moves; this holds it to the rule.
 #include "fuzzhome.h"
 
-#include "core/converter.h"
+#include "core/record/converter.h"
 #include "plainmoverule.h"
 
 #include <QFile>

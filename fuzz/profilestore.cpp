@@ -4,7 +4,7 @@
 // plate lines inside the blocks (see plateAfterSave).
 #include "fuzzhome.h"
 
-#include "core/converter.h"
+#include "core/record/converter.h"
 #include "profiles/profilerules.h"
 
 #include <QFile>

@@ -2,7 +2,7 @@
 #include "fuzzhome.h"
 
 #include "analysis/sourcescan.h"
-#include "core/converter.h"
+#include "core/record/converter.h"
 
 #include <cmath>
 #include <cstddef>

@@ -3,7 +3,7 @@
 #include "analysis/boundedlines.h"
 #include "analysis/printtimetext.h"
 #include "analysis/scantexts.h"
-#include "core/converter.h"
+#include "core/record/converter.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "cli/commandline.h"
 
 #include "cli/clitexts.h"
-#include "core/converter.h"
+#include "core/record/converter.h"
 #include "frontend/digitsvalidator.h"
 #include "frontend/frontendtexts.h"
 #include "frontend/inputvalidators.h"

@@ -1,7 +1,7 @@
 #include "cli/picturenames.h"
 
-#include "core/outputpath.h"
-#include "core/samefile.h"
+#include "core/output/outputpath.h"
+#include "core/output/samefile.h"
 #include "preview/previewtexts.h"
 
 #include <QFileInfo>

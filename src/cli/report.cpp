@@ -1,7 +1,7 @@
 #include "cli/report.h"
 
 #include "cli/clitexts.h"
-#include "core/progresscodes.h"
+#include "core/job/progresscodes.h"
 #include "frontend/frontendtexts.h"
 #include "frontend/paneparagraph.h"
 
@@ -56,9 +56,9 @@ void Report::usageError(const QString &text)
 void Report::progress(int code, qint64 position, qint64 size)
 {
     // Said on every output, not only a terminal: without it a waiting run looks hung.
-    if (code == ProgressCode::WaitingForWorkFile) {
+    if (code == ProgressCode::WaitingForLock) {
         if (!quiet)
-            writeLine(frontendtexts::waitingForWorkFile);
+            writeLine(frontendtexts::waitingForLock);
         return;
     }
     if (!terminal)

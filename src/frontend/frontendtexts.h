@@ -25,7 +25,7 @@ inline const QString fanRange = QStringLiteral("give a whole number from 0 to 10
 
 inline const QString creating = QStringLiteral("Creating ........");
 // Another conversion (this program or zelvatrin-cli) is running; conversions go one at a time.
-inline const QString waitingForWorkFile = QStringLiteral("Waiting for another conversion to finish ...");
+inline const QString waitingForLock = QStringLiteral("Waiting for another conversion to finish ...");
 // %1: the lock file's full path, as markup-escaped text.
 inline const QString lockUnjudged = QStringLiteral(
     "<strong>I can't tell whether another conversion is running: the lock file %1 is empty, "

@@ -1,7 +1,7 @@
 #include "frontend/heatercheck.h"
 
-#include "core/converter.h"
-#include "core/jobnumbers.h"
+#include "core/record/converter.h"
+#include "core/record/jobnumbers.h"
 #include "frontend/frontendtexts.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "frontend/inputcheck.h"
 
-#include "core/converter.h"
+#include "core/record/converter.h"
 #include "frontend/frontendtexts.h"
 #include "profiles/profilerules.h"
 

@@ -1,8 +1,8 @@
 #include "frontend/resultnotices.h"
 
-#include "core/converter.h"
-#include "core/platecheck.h"
-#include "core/worklock.h"
+#include "core/record/converter.h"
+#include "core/rules/platecheck.h"
+#include "core/job/worklock.h"
 #include "frontend/frontendtexts.h"
 
 #include <QFileInfo>
@@ -62,10 +62,10 @@ QStringList cannotWriteNotices(const Converter &record)
 
 QString unjudgedLockNotice()
 {
-    return frontendtexts::lockUnjudged.arg(workLockPath().toHtmlEscaped());
+    return frontendtexts::lockUnjudged.arg(lockFilePath().toHtmlEscaped());
 }
 
 QString lockGivenUpNotice()
 {
-    return frontendtexts::lockGivenUp.arg(workLockPath().toHtmlEscaped());
+    return frontendtexts::lockGivenUp.arg(lockFilePath().toHtmlEscaped());
 }

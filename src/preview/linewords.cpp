@@ -1,7 +1,7 @@
 #include "preview/linewords.h"
 
-#include "core/gcodeline.h"
-#include "core/gcodetexts.h"
+#include "core/reading/gcodeline.h"
+#include "core/rules/gcodetexts.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/gcodetexts.h"
+#include "core/rules/gcodetexts.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include "preview/printheader.h"
 
-#include "core/gcodeline.h"
-#include "core/gcodetexts.h"
-#include "core/jobnumbers.h"
+#include "core/reading/gcodeline.h"
+#include "core/rules/gcodetexts.h"
+#include "core/record/jobnumbers.h"
 #include "preview/linewords.h"
 #include "preview/pathtracer.h"
 #include "preview/previewtexts.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/blocklinereader.h"
+#include "core/reading/blocklinereader.h"
 
 #include <QFile>
 

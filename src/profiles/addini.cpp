@@ -1,6 +1,6 @@
 #include "profiles/addini.h"
 
-#include "core/configfolder.h"
+#include "core/record/configfolder.h"
 #include "profiles/profilefilename.h"
 #include "profiles/profilequestions.h"
 #include "profiles/profilerules.h"

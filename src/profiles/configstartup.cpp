@@ -1,7 +1,7 @@
 #include "profiles/configstartup.h"
 
-#include "core/configfolder.h"
-#include "core/converter.h"
+#include "core/record/configfolder.h"
+#include "core/record/converter.h"
 
 #include <QDir>
 

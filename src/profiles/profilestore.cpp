@@ -1,5 +1,5 @@
-#include "core/configfolder.h"
-#include "core/converter.h"
+#include "core/record/configfolder.h"
+#include "core/record/converter.h"
 #include "profiles/profilerules.h"
 #include "profiles/profilestore.h"
 #include "profiles/profiletexts.h"

@@ -1,8 +1,8 @@
 #include "profiles/settings.h"
 #include "ui_settings.h"
 
-#include "core/configfolder.h"
-#include "core/converter.h"
+#include "core/record/configfolder.h"
+#include "core/record/converter.h"
 #include "profiles/addini.h"
 #include "profiles/profilefilename.h"
 #include "profiles/profilequestions.h"

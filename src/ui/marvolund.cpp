@@ -2,10 +2,10 @@
 
 #include "analysis/scantexts.h"
 #include "analysis/sourcescan.h"
-#include "core/configfolder.h"
-#include "core/converter.h"
-#include "core/mythread.h"
-#include "core/progresscodes.h"
+#include "core/record/configfolder.h"
+#include "core/record/converter.h"
+#include "core/job/mythread.h"
+#include "core/job/progresscodes.h"
 #include "frontend/frontendtexts.h"
 #include "frontend/heatercheck.h"
 #include "frontend/inputcheck.h"
@@ -167,9 +167,9 @@ void Marvolund::UpdateMsg(int cs, qint64 position, qint64 size)
         showUnreadableSource();
         conversionEnded();
         break;
-    case ProgressCode::WaitingForWorkFile:
+    case ProgressCode::WaitingForLock:
         // The percentage goes on a calculating line of its own below the notice.
-        appendParagraph(frontendtexts::waitingForWorkFile);
+        appendParagraph(frontendtexts::waitingForLock);
         startProgressLine(windowtexts::calculating);
         break;
     case ProgressCode::LockUnjudged:

@@ -2,7 +2,7 @@
 
 #include "analysis/boundedlines.h"
 #include "analysis/sourcescan.h"
-#include "core/converter.h"
+#include "core/record/converter.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "analysis/sourcescan.h"
-#include "core/converter.h"
+#include "core/record/converter.h"
 #include "profiles/configstartup.h"
 #include "testenvironment.h"
 

@@ -1,4 +1,4 @@
-#include "core/converter.h"
+#include "core/record/converter.h"
 #include "frontend/heatercheck.h"
 #include "testenvironment.h"
 

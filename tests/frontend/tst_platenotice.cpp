@@ -1,4 +1,4 @@
-#include "core/converter.h"
+#include "core/record/converter.h"
 #include "frontend/resultnotices.h"
 #include "testenvironment.h"
 

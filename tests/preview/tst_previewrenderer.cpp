@@ -1,7 +1,7 @@
 #include "longcomment.h"
 #include "testenvironment.h"
 
-#include "core/blocklinereader.h"
+#include "core/reading/blocklinereader.h"
 #include "preview/movecolours.h"
 #include "preview/previewcolours.h"
 #include "preview/previewlegend.h"

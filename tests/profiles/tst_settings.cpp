@@ -1,7 +1,7 @@
 #include "testenvironment.h"
 
-#include "core/configfolder.h"
-#include "core/converter.h"
+#include "core/record/configfolder.h"
+#include "core/record/converter.h"
 #include "profiles/addini.h"
 #include "profiles/settings.h"
 #include "profiles/settingstexts.h"

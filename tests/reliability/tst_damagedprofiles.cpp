@@ -1,6 +1,6 @@
 #include "reliabilitykit.h"
 
-#include "core/converter.h"
+#include "core/record/converter.h"
 
 // Start-up of the window on a profile or cache file that is damaged: the window starts, says
 // nothing (a later start is silent), falls back to the default profile where the named one

@@ -1,7 +1,7 @@
 #include "reliabilitykit.h"
 
-#include "core/converter.h"
-#include "core/mythread.h"
+#include "core/record/converter.h"
+#include "core/job/mythread.h"
 #include "profiles/settings.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "reliabilitykit.h"
 
-#include "../core/conversionsandbox.h"
+#include "conversionsandbox.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #include "reliabilitykit.h"
 
-#include "core/mythread.h"
+#include "core/job/mythread.h"
 
 #include "profiles/settings.h"
 

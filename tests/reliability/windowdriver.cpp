@@ -3,8 +3,8 @@
 // Selects SOURCE, presses Switch and closes the window when the conversion reports that it
 // waits for the work file (wait), its first percentage (progress) or its end (finish), then
 // lets main end the program its own way. Prints what it did and, at exit, its peak memory.
-#include "core/mythread.h"
-#include "core/progresscodes.h"
+#include "core/job/mythread.h"
+#include "core/job/progresscodes.h"
 #include "ui/marvolund.h"
 
 #include <QApplication>
@@ -20,7 +20,7 @@ namespace {
 int closingCode(const QString &mode)
 {
     if (mode == QLatin1String("wait"))
-        return ProgressCode::WaitingForWorkFile;
+        return ProgressCode::WaitingForLock;
     if (mode == QLatin1String("progress"))
         return ProgressCode::Position;
     return ProgressCode::Finished;

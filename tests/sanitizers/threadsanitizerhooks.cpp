@@ -6,7 +6,7 @@
 // picture over so), and QThread::wait() returning. Without help every access the GUI makes
 // after one would be reported as a race. These hooks tell the sanitizer about exactly those
 // hand-overs, and nothing else.
-#include "core/mythread.h"
+#include "core/job/mythread.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

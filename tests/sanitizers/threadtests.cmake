@@ -11,7 +11,7 @@ set(ZELVATRIN_THREAD_TESTS
     tst_filefaults
     tst_hostileinput
     tst_marvolund
-    tst_onepass
+    tst_frontbehindoutput
     tst_outputframe
     tst_previewrenderer
     tst_previewwindow

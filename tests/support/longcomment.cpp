@@ -1,6 +1,6 @@
 #include "longcomment.h"
 
-#include "core/blocklinereader.h"
+#include "core/reading/blocklinereader.h"
 
 namespace testenv {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/converter.h"
+#include "core/record/converter.h"
 
 #include <QRegularExpression>
 #include <QString>

@@ -1,5 +1,5 @@
-#include "core/converter.h"
-#include "core/mythread.h"
+#include "core/record/converter.h"
+#include "core/job/mythread.h"
 #include "testenvironment.h"
 #include "ui/marvolund.h"
 

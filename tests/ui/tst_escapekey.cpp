@@ -1,4 +1,4 @@
-#include "core/converter.h"
+#include "core/record/converter.h"
 #include "profiles/addini.h"
 #include "profiles/settings.h"
 #include "testenvironment.h"

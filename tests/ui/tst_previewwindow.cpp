@@ -1,4 +1,4 @@
-#include "core/mythread.h"
+#include "core/job/mythread.h"
 #include "preview/movecolours.h"
 #include "preview/previewcolours.h"
 #include "preview/previewrenderer.h"

@@ -1,4 +1,4 @@
-#include "core/mythread.h"
+#include "core/job/mythread.h"
 #include "testenvironment.h"
 #include "ui/marvolund.h"
 

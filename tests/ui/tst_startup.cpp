@@ -1,4 +1,4 @@
-#include "core/converter.h"
+#include "core/record/converter.h"
 #include "testenvironment.h"
 #include "ui/marvolund.h"
 

@@ -1,6 +1,0 @@
-#include "core/converter.h"
-#include "core/mythread.h"
-
-// Both globals live in this one file so that the worker is built first and destroyed last.
-Mythread mythread;
-Converter converter;

@@ -1,0 +1,120 @@
+#include "core/job/conversionjob.h"
+
+#include "core/reading/blocklinereader.h"
+#include "core/job/conversionprogress.h"
+#include "core/platform/cpucount.h"
+#include "core/passes/firstpass.h"
+#include "core/output/gcodewriter.h"
+#include "core/record/jobnumbers.h"
+#include "core/reading/likelyextent.h"
+#include "core/rules/modelextent.h"
+#include "core/job/progresscodes.h"
+#include "core/job/progressstep.h"
+#include "core/output/frontbehindoutput.h"
+#include "core/output/outputpath.h"
+#include "core/output/partialsave.h"
+#include "core/output/samefile.h"
+#include "core/passes/placeholderfill.h"
+#include "core/job/worklock.h"
+
+#include <QBuffer>
+#include <QFile>
+
+namespace {
+
+constexpr int frontBlockSize = 4096;
+
+// The pass, with the output's front sized from the extent of what is written so far and of
+// the samples when the first body bytes go out.
+FirstPass::Outcome runPass(FirstPass &pass, BlockLineReader &reader, FrontBehindOutput &output, GcodeWriter &frontOut,
+                           GcodeWriter &out, const QByteArray &front, const ModelExtent &likely)
+{
+    output.sizeFrontWith([&] {
+        frontOut.flush();
+        ModelExtent guess = pass.extent();
+        widen(guess, likely);
+        return qint64(PlaceholderFill(guess).filled(std::string_view(front.constData(), size_t(front.size()))).size());
+    });
+    FirstPass::Outcome outcome = pass.run(reader);
+    if (outcome == FirstPass::Outcome::Complete && !(frontOut.flush() && out.flush()))
+        outcome = FirstPass::Outcome::WriteFailed;
+    output.sizeFrontWith(nullptr);
+    return outcome;
+}
+
+} // namespace
+
+ConversionJob::ConversionJob(const ConversionInputs &inputs, ConversionProgress &progress,
+                             std::chrono::milliseconds unjudgedLockWait)
+    : inputs(inputs)
+    , progress(progress)
+    , unjudgedLockWait(unjudgedLockWait)
+{
+}
+
+void ConversionJob::run(quint8 &accelstate)
+{
+    const QString olderWorkPath = olderWorkFilePath();
+    QFile source(inputs.inputfile);
+    // An older version's work file as the source: it may be written while it is read.
+    if (inputs.inputfile.isEmpty() || isSameFile(inputs.inputfile, olderWorkPath)
+        || !source.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        progress.report(ProgressCode::SourceUnreadable);
+        return;
+    }
+
+    WorkLock workLock(lockFilePath());
+    if (!olderWorkPath.isEmpty() && !workLock.take(progress, unjudgedLockWait))
+        return;
+    const QString outputPath = outputPathFor(inputs.inputfile);
+    progress.writingTo(outputPath);
+    // Only while no other conversion can be writing them.
+    if (workLock.isHeld())
+        removeLeftoversOf(outputPath);
+    FrontBehindOutput output(outputPath, inputs.inputfile);
+    if (!output.create()) {
+        progress.cannotWrite(outputPath, output.errorString());
+        return;
+    }
+    const JobNumbers numbers(inputs);
+    const ModelExtent likely = likelyExtent(source, numbers.halfWidth, numbers.halfDepth);
+    const qint64 sourceSize = source.size();
+    progress.passStarted(sourceSize);
+
+    QByteArray front;
+    QBuffer frontBuffer(&front);
+    frontBuffer.open(QIODevice::WriteOnly);
+    ModelExtent extent;
+    ConversionResult result;
+    FirstPass::Outcome outcome;
+    {
+        GcodeWriter frontOut(frontBuffer, frontBlockSize);
+        GcodeWriter out(output);
+        ProgressStep step(progress, sourceSize);
+        BlockLineReader reader(source, BlockLineReader::defaultBlockSize, BlockLineReader::heldLineLimit);
+        FirstPass pass(inputs, accelstate, frontOut, out, step, usableCpuCount());
+        outcome = runPass(pass, reader, output, frontOut, out, front, likely);
+        extent = pass.extent();
+        result.sourceEndedEarly = pass.sourceEndedEarly();
+        result.extent = extent;
+    }
+    source.close();
+    if (outcome == FirstPass::Outcome::ReadFailed) {
+        progress.report(ProgressCode::SourceUnreadable);
+        return;
+    }
+    if (outcome == FirstPass::Outcome::WriteFailed) {
+        progress.cannotWrite(outputPath, output.errorString());
+        return;
+    }
+    progress.passDone();
+    progress.report(ProgressCode::SecondPass);
+
+    progress.passStarted(output.writtenSize());
+    if (!output.finish(std::string_view(front.constData(), size_t(front.size())), extent)) {
+        progress.cannotWrite(outputPath, output.errorString());
+        return;
+    }
+    progress.passDone();
+    progress.finished(result);
+}

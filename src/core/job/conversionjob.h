@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/record/conversioninputs.h"
+
+#include <QtGlobal>
+#include <chrono>
+
+class ConversionProgress;
+
+// One conversion of a job's inputs, from the source to the output beside it, told to
+// `progress` as it goes. It works on its own copy of the inputs and on nothing global.
+// `unjudgedLockWait`: how long it waits for a lock of another conversion that cannot be
+// judged (see WorkLock) before it gives up.
+class ConversionJob
+{
+public:
+    ConversionJob(const ConversionInputs &inputs, ConversionProgress &progress,
+                  std::chrono::milliseconds unjudgedLockWait);
+
+    // `accelstate` carries over from one job to the next: read, and moved on.
+    void run(quint8 &accelstate);
+
+private:
+    const ConversionInputs inputs;
+    ConversionProgress &progress;
+    const std::chrono::milliseconds unjudgedLockWait;
+};

@@ -1,9 +1,0 @@
-#include "core/outputpath.h"
-
-#include "core/gcodetexts.h"
-
-QString outputPathFor(const QString &source)
-{
-    const int nameStart = source.lastIndexOf(QLatin1Char('/')) + 1;
-    return source.left(nameStart) + QLatin1String(gcodetext::outputPrefix) + source.mid(nameStart);
-}

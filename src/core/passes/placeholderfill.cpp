@@ -1,0 +1,128 @@
+#include "core/passes/placeholderfill.h"
+
+#include "core/reading/blocklinereader.h"
+#include "core/rules/gcodetexts.h"
+#include "core/output/gcodewriter.h"
+#include "core/reading/gcodeline.h"
+#include "core/rules/modelextent.h"
+
+#include <QBuffer>
+
+namespace {
+
+constexpr int extentDecimals = 3;
+constexpr int smallBlock = 4096;
+
+// A run can be copied as it stands when no line in it starts like a placeholder and no
+// carriage return has to be dropped.
+bool copiesUnchanged(std::string_view run)
+{
+    if (run.find('\r') != std::string_view::npos)
+        return false;
+    const std::string_view stem = gcodetext::placeholderStem;
+    for (size_t at = run.find(stem); at != std::string_view::npos; at = run.find(stem, at + 1)) {
+        if (at == 0 || run[at - 1] == '\n')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+PlaceholderFill::PlaceholderFill(const ModelExtent &extent)
+    : extent(extent)
+{
+}
+
+bool PlaceholderFill::copy(BlockLineReader &work, GcodeWriter &out)
+{
+    std::string_view run;
+    while (work.nextRun(run)) {
+        if (work.runEndsInsideLine()) {
+            if (!copyLongLine(run, work, out))
+                return false;
+        } else {
+            copyRun(run, out);
+        }
+        if (out.failed())
+            return false;
+    }
+    return !work.failed();
+}
+
+// A line that comes in pieces: a placeholder is filled from its start, any other line copied
+// piece by piece.
+bool PlaceholderFill::copyLongLine(std::string_view start, BlockLineReader &work, GcodeWriter &out)
+{
+    const bool placeholder = gcodeline::startsWith(start, gcodetext::minimumPlaceholder)
+                             || gcodeline::startsWith(start, gcodetext::maximumPlaceholder);
+    if (placeholder)
+        copyLine(start, out);
+    else
+        out.write(start);
+    const bool read = work.eachPiece([placeholder, &out](std::string_view piece) {
+        if (!placeholder)
+            out.write(piece);
+    });
+    if (!read)
+        return false;
+    if (!placeholder)
+        out.put('\n');
+    return true;
+}
+
+void PlaceholderFill::copyRun(std::string_view run, GcodeWriter &out)
+{
+    if (copiesUnchanged(run)) {
+        out.write(run);
+        if (!run.empty() && run.back() != '\n') // the file's last line
+            out.put('\n');
+        return;
+    }
+    while (!run.empty())
+        copyLine(BlockLineReader::takeLine(run), out);
+}
+
+QByteArray PlaceholderFill::filled(std::string_view run)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    GcodeWriter out(buffer, smallBlock);
+    copyRun(run, out);
+    out.flush();
+    return bytes;
+}
+
+bool PlaceholderFill::mayChange(std::string_view bytes)
+{
+    if (!copiesUnchanged(bytes))
+        return true;
+    const std::string_view stem = gcodetext::placeholderStem;
+    for (size_t cut = 1; cut < stem.size(); ++cut) {
+        if (bytes.size() >= cut && bytes.substr(bytes.size() - cut) == stem.substr(0, cut))
+            return true;
+    }
+    return false;
+}
+
+void PlaceholderFill::copyLine(std::string_view line, GcodeWriter &out)
+{
+    if (gcodeline::startsWith(line, gcodetext::minimumPlaceholder)) {
+        out.write(gcodetext::minimumFilled);
+        out.writeFixed(extent.x.minimum, extentDecimals);
+        out.write(gcodetext::wordY);
+        out.writeFixed(extent.y.minimum, extentDecimals);
+        out.writeLine(gcodetext::minimumNote);
+    } else if (gcodeline::startsWith(line, gcodetext::maximumPlaceholder)) {
+        out.write(gcodetext::maximumFilled);
+        out.writeFixed(extent.x.maximum, extentDecimals);
+        out.write(gcodetext::wordY);
+        out.writeFixed(extent.y.maximum, extentDecimals);
+        out.write(gcodetext::wordZ);
+        out.writeFixed(extent.z.maximum, extentDecimals);
+        out.writeLine(gcodetext::maximumNote);
+    } else {
+        out.writeLine(line);
+    }
+}

@@ -1,0 +1,138 @@
+#include "core/platform/platformfiles.h"
+
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <optional>
+#include <system_error>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+#if defined(Q_OS_UNIX) && !defined(ZV_PORTABLE_FALLBACKS)
+#include <sys/stat.h>
+#define ZV_HAVE_FILE_STATUS 1
+#endif
+
+namespace platformfiles {
+
+#ifdef ZV_HAVE_FILE_STATUS
+
+bool isSymbolicLink(const QString &path)
+{
+    struct stat status;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+bool isOwnRegularFile(const QString &path)
+{
+    struct stat status;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode)
+           && status.st_uid == ::geteuid();
+}
+
+bool hasNoName(int handle)
+{
+    struct stat status;
+    return ::fstat(handle, &status) == 0 && status.st_nlink == 0;
+}
+
+#else
+
+namespace {
+
+// Qt names no process's user, but it names the owner of a file this process has just made.
+// Where Qt tells no owners at all (Windows), every file has the same unknown one, and only the
+// folder's permissions keep another user's files from being removed.
+std::optional<uint> ownUserId()
+{
+    static const std::optional<uint> id = []() -> std::optional<uint> {
+        QTemporaryFile probe;
+        if (!probe.open())
+            return std::nullopt;
+        return QFileInfo(probe.fileName()).ownerId();
+    }();
+    return id;
+}
+
+} // namespace
+
+// Also true for Windows shortcut files, which are refused like links then.
+bool isSymbolicLink(const QString &path)
+{
+    return QFileInfo(path).isSymLink();
+}
+
+bool isOwnRegularFile(const QString &path)
+{
+    const QFileInfo file(path);
+    const std::optional<uint> user = ownUserId();
+    return !file.isSymLink() && file.isFile() && user && file.ownerId() == *user;
+}
+
+// Unknown here, so taken as named: the save then goes under the partial name, which a killed
+// conversion leaves behind for the next one to remove.
+bool hasNoName(int)
+{
+    return false;
+}
+
+#endif
+
+bool openReaderOn(QFile &reader, int handle, QString &reason)
+{
+#ifdef Q_OS_WIN
+    const int copy = ::_dup(handle);
+#else
+    const int copy = ::dup(handle);
+#endif
+    if (copy < 0) {
+        reason = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    if (reader.open(copy, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
+        return true;
+    reason = reader.errorString();
+#ifdef Q_OS_WIN
+    ::_close(copy);
+#else
+    ::close(copy);
+#endif
+    return false;
+}
+
+// The standard library's rename replaces an existing file on every system; std::rename does not.
+bool replaceWith(const QString &from, const QString &to, QString &reason)
+{
+    std::error_code error;
+    std::filesystem::rename(nativePath(from), nativePath(to), error);
+    if (error)
+        reason = QString::fromLocal8Bit(error.message().c_str());
+    return !error;
+}
+
+std::filesystem::path nativePath(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+int longestName()
+{
+#ifdef NAME_MAX
+    return NAME_MAX;
+#else
+    return 255; // NTFS, APFS and most others
+#endif
+}
+
+} // namespace platformfiles

@@ -1,0 +1,34 @@
+#include "core/record/jobnumbers.h"
+
+#include "core/record/conversioninputs.h"
+
+namespace {
+constexpr int heatedAbove = 70;
+constexpr float printingT1Above = 150;
+} // namespace
+
+bool heatedForPrinting(const QString &temperature)
+{
+    return temperature.toInt() > heatedAbove;
+}
+
+bool everyToolChangeSelectsT0(const QString &e1temp)
+{
+    return !(e1temp.toFloat() > printingT1Above);
+}
+
+quint32 fanValue(const QString &percent)
+{
+    return quint32(percent.toInt()) * 255u / 100u;
+}
+
+JobNumbers::JobNumbers(const ConversionInputs &job)
+    : halfWidth(job.xwidth.toInt() / 2)
+    , halfDepth(job.ywidth.toInt() / 2)
+    , toolChangesKeepTool(!everyToolChangeSelectsT0(job.e1temp))
+    , fanOnHeight(job.fanonheight.toFloat())
+    , heightFanValue(fanValue(job.fanspeed))
+    , bridgeFanValue(fanValue(job.bridgefanspeed))
+    , thickness(job.thickness.toFloat())
+{
+}

@@ -1,0 +1,49 @@
+#include "core/record/conversioninputs.h"
+
+#include "core/rules/gcodetexts.h"
+#include "core/output/gcodewriter.h"
+#include "core/rules/primingstripe.h"
+
+namespace {
+
+constexpr int primeDecimals = 3;
+
+// The two lines of one priming stripe: to its start at first-layer height, then across.
+void writeStripe(GcodeWriter &out, const PrimingStripe &stripe)
+{
+    out.write(gcodetext::moveX);
+    out.writeFixed(stripe.fromX, primeDecimals);
+    out.write(gcodetext::wordY);
+    out.writeFixed(stripe.y, primeDecimals);
+    out.write(gcodetext::wordZ);
+    out.writeFixed(stripe.z, primeDecimals);
+    out.writeLine(gcodetext::primeMoveNote);
+    out.write(gcodetext::moveX);
+    out.writeFixed(stripe.toX, primeDecimals);
+    out.write(gcodetext::wordE);
+    out.writeFixed(stripe.length, primeDecimals);
+    out.writeLine(gcodetext::primeNote);
+}
+
+} // namespace
+
+void ConversionInputs::primeT0(GcodeWriter &out) const
+{
+    out.writeLine(gcodetext::extrusionReset);
+    out.writeLine(gcodetext::selectT0);
+    writeStripe(out, t0Stripe(*this));
+    out.writeLine(gcodetext::extrusionReset);
+}
+
+// Then back to the source's last tool.
+void ConversionInputs::primeT1(GcodeWriter &out) const
+{
+    out.writeLine(gcodetext::extrusionReset);
+    out.writeLine(gcodetext::selectT1);
+    writeStripe(out, t1Stripe(*this));
+    out.writeLine(gcodetext::extrusionReset);
+    if (lasttool == 0)
+        out.writeLine(gcodetext::selectT0);
+    else if (lasttool == 1)
+        out.writeLine(gcodetext::selectT1);
+}

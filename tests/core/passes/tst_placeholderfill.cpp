@@ -1,0 +1,70 @@
+#include "core/reading/blocklinereader.h"
+#include "core/output/gcodewriter.h"
+#include "core/rules/modelextent.h"
+#include "core/passes/placeholderfill.h"
+#include "testenvironment.h"
+
+#include <QBuffer>
+
+// The filling copy of a program: its two extent placeholders filled, every other line as it
+// stands, whatever the read blocks make of the lines (a placeholder at a run's very start
+// included).
+class TestPlaceholderFill : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void copyAtEveryBlockSize_data();
+    void copyAtEveryBlockSize();
+};
+
+void TestPlaceholderFill::copyAtEveryBlockSize_data()
+{
+    QTest::addColumn<QByteArray>("program");
+    QTest::addColumn<QByteArray>("copy");
+
+    const QByteArray minimum = "M2006 X1.000 Y2.000; for Zorpekn\n";
+    const QByteArray maximum = "M2007 X3.000 Y4.000 Z5.000; for Zorpek\n";
+    QTest::newRow("placeholders first") << QByteArray("M2006\nM2007\nG1 X1\n") << minimum + maximum + "G1 X1\n";
+    QTest::newRow("placeholders after other lines")
+        << QByteArray("; a\nG1 X10 Y10\nM2006 X0 Y0; old\n; b\nM2007\n; c\n")
+        << "; a\nG1 X10 Y10\n" + minimum + "; b\n" + maximum + "; c\n";
+    QTest::newRow("placeholder as the last line, without a feed") << QByteArray("; a\nM2007") << "; a\n" + maximum;
+    QTest::newRow("only at a line start")
+        << QByteArray("; M2006\nG1 M2007\nM200\nM2005\n") << QByteArray("; M2006\nG1 M2007\nM200\nM2005\n");
+    QTest::newRow("carriage returns dropped") << QByteArray("; a\r\nM2006\r\n; b\r\n") << "; a\n" + minimum + "; b\n";
+    QTest::newRow("last line without a feed gets one") << QByteArray("; a\n; b") << QByteArray("; a\n; b\n");
+    QTest::newRow("long lines") << QByteArray("M2006 X0 Y0 Z0; old one\r\n; a long line\r\r\nM2005 not a placeholder\nM2007")
+                                << minimum + "; a long line\r\nM2005 not a placeholder\n" + maximum;
+}
+
+void TestPlaceholderFill::copyAtEveryBlockSize()
+{
+    QFETCH(QByteArray, program);
+    QFETCH(QByteArray, copy);
+
+    ModelExtent extent;
+    extent.x = {1, 3};
+    extent.y = {2, 4};
+    extent.z = {0.2f, 5};
+    // With a line limit, longer lines come in pieces; the start of one tells a placeholder.
+    for (qint64 lineLimit : {qint64(6), qint64(7), qint64(16), BlockLineReader::noLineLimit}) {
+        for (qint64 blockSize = 1; blockSize <= program.size() + 1; ++blockSize) {
+            QBuffer in(&program);
+            QVERIFY(in.open(QIODevice::ReadOnly));
+            QByteArray bytes;
+            QBuffer outBuffer(&bytes);
+            QVERIFY(outBuffer.open(QIODevice::WriteOnly));
+            {
+                GcodeWriter out(outBuffer);
+                BlockLineReader reader(in, blockSize, lineLimit);
+                QVERIFY(PlaceholderFill(extent).copy(reader, out));
+                QVERIFY(out.flush());
+            }
+            QCOMPARE(bytes, copy);
+        }
+    }
+}
+
+ZV_TEST_MAIN(TestPlaceholderFill)
+#include "tst_placeholderfill.moc"
