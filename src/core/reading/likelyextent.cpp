@@ -54,7 +54,7 @@ bool takeIn(std::string_view text, qint32 halfWidth, qint32 halfDepth, ModelExte
 
 void widen(AxisRange &a, const AxisRange &b)
 {
-    if (b.minimum == 0 && b.maximum == 0)
+    if (b.isEmpty())
         return;
     a.include(b.minimum);
     a.include(b.maximum);

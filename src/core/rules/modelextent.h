@@ -6,7 +6,7 @@ struct AxisRange
 {
     void include(float v)
     {
-        if (minimum == 0 && maximum == 0) {
+        if (isEmpty()) {
             minimum = maximum = v;
             return;
         }
@@ -15,6 +15,9 @@ struct AxisRange
         if (v < minimum)
             minimum = v;
     }
+
+    // Nothing taken in yet (or only zeros).
+    bool isEmpty() const { return minimum == 0 && maximum == 0; }
 
     float minimum = 0;
     float maximum = 0;

@@ -20,10 +20,9 @@ struct Reach
         to = std::max(to, v);
     }
 
-    // Both ends at 0 is the extent of a job that measured nothing on that axis.
     void include(const AxisRange &range)
     {
-        if (range.minimum == 0 && range.maximum == 0)
+        if (range.isEmpty()) // the job measured nothing on that axis
             return;
         include(range.minimum);
         include(range.maximum);
