@@ -7,6 +7,7 @@
 #include "core/output/partialsave.h"
 #include "core/platform/platformfiles.h"
 #include "core/passes/placeholderfill.h"
+#include "core/output/writeall.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,19 +16,6 @@ namespace {
 
 // Finished stretches of this size are handed to the disk while the conversion goes on.
 constexpr qint64 writeBackStretch = qint64(8) << 20;
-
-// A short write leaves no error behind; writing on asks the system for its reason.
-bool writeAll(QFileDevice &file, const char *data, qint64 size)
-{
-    while (size > 0) {
-        const qint64 written = file.write(data, size);
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= written;
-    }
-    return true;
-}
 
 } // namespace
 

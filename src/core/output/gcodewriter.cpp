@@ -1,6 +1,7 @@
 #include "core/output/gcodewriter.h"
 
 #include "core/numbers/numbertext.h"
+#include "core/output/writeall.h"
 
 #include <QIODevice>
 
@@ -64,14 +65,5 @@ void GcodeWriter::writeLarge(std::string_view bytes)
 
 void GcodeWriter::writeToDevice(const char *data, qint64 size)
 {
-    // A short write leaves no error behind; writing on has the system give its reason.
-    while (!hasFailed && size > 0) {
-        const qint64 written = device.write(data, size);
-        if (written <= 0) {
-            hasFailed = true;
-            return;
-        }
-        data += written;
-        size -= written;
-    }
+    hasFailed = hasFailed || !writeAll(device, data, size);
 }
