@@ -2,6 +2,9 @@
 
 #include "core/job/conversionjob.h"
 #include "core/job/recordprogress.h"
+#include "core/numbers/numberrun.h"
+
+#include <QByteArray>
 
 Converter::Converter()
 {
@@ -14,6 +17,14 @@ Converter::Converter()
 QString Converter::unknownValue()
 {
     return QString(QChar(0));
+}
+
+// Characters outside Latin-1 become '?', which is never part of a number.
+QString Converter::extractNumber(QString text)
+{
+    const QByteArray bytes = text.toLatin1();
+    const std::pair<const char *, const char *> run = numberRun(bytes.constData(), bytes.constData() + bytes.size());
+    return QString::fromLatin1(run.first, int(run.second - run.first));
 }
 
 void Converter::reset()
