@@ -3,19 +3,12 @@
 #include <QString>
 #include <QtGlobal>
 
-class GcodeWriter;
-
 // Everything a conversion reads from the job record. The record is built on it, so that a job
 // is captured with one copy and runs, with its threads, on a value that nothing global changes.
 struct ConversionInputs
 {
-    // The output's frame, from the job's texts. The header's lines down to the two extent
-    // placeholders go to `front`, which is filled once the body is done; the rest to `out`.
-    void writeHeader(GcodeWriter &front, GcodeWriter &out, const QString &conversionTime) const;
     // The time as the header's conversion time line gives it.
     static QString conversionTimeNow();
-    void primeT0(GcodeWriter &out) const;
-    void primeT1(GcodeWriter &out) const;
 
     QString inputfile;
     QString fanspeed;

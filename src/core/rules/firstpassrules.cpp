@@ -3,6 +3,8 @@
 #include "core/record/conversioninputs.h"
 #include "core/reading/gcodeline.h"
 #include "core/rules/gcodetexts.h"
+#include "core/rules/headerwriter.h"
+#include "core/rules/priming.h"
 #include "core/output/gcodewriter.h"
 #include "core/job/progressstep.h"
 
@@ -108,11 +110,11 @@ void FirstPassRules::setState(const State &state)
 
 void FirstPassRules::writeStart(Output &to)
 {
-    job.writeHeader(to.front, to.out, conversionTime);
+    writeHeader(job, to.front, to.out, conversionTime);
     if (heatedForPrinting(job.e0temp))
-        job.primeT0(to.out);
+        primeT0(job, to.out);
     if (heatedForPrinting(job.e1temp))
-        job.primeT1(to.out);
+        primeT1(job, to.out);
     to.out.writeLine(gcodetext::startingModel);
     started = true;
 }

@@ -1,10 +1,9 @@
-#include "core/record/conversioninputs.h"
+#include "core/rules/headerwriter.h"
 
+#include "core/record/conversioninputs.h"
 #include "core/rules/gcodetexts.h"
 #include "core/output/gcodewriter.h"
 #include "core/record/jobnumbers.h"
-
-#include <QDateTime>
 
 namespace {
 
@@ -17,26 +16,21 @@ void writeTextLine(GcodeWriter &out, std::string_view before, const QString &tex
 
 } // namespace
 
-QString ConversionInputs::conversionTimeNow()
-{
-    return QDateTime::currentDateTime().toString(QLatin1String(gcodetext::conversionTimeFormat));
-}
-
-void ConversionInputs::writeHeader(GcodeWriter &front, GcodeWriter &out, const QString &conversionTime) const
+void writeHeader(const ConversionInputs &job, GcodeWriter &front, GcodeWriter &out, const QString &conversionTime)
 {
     front.writeLine(gcodetext::createdBy);
     writeTextLine(front, gcodetext::conversionTime, conversionTime);
-    writeTextLine(front, gcodetext::printTime, printtime);
-    writeTextLine(front, gcodetext::commentStart, rightextrusion);
-    writeTextLine(front, gcodetext::commentStart, leftextrusion);
+    writeTextLine(front, gcodetext::printTime, job.printtime);
+    writeTextLine(front, gcodetext::commentStart, job.rightextrusion);
+    writeTextLine(front, gcodetext::commentStart, job.leftextrusion);
     front.writeLine(gcodetext::minimumPlaceholder);
     front.writeLine(gcodetext::maximumPlaceholder);
-    writeTextLine(out, gcodetext::bedWait, bedtemp, gcodetext::bedWaitNote);
-    writeTextLine(out, gcodetext::t1Heat, e1temp, gcodetext::t1HeatNote);
-    writeTextLine(out, gcodetext::t0Wait, e0temp, gcodetext::extruderWaitNote);
-    if (heatedForPrinting(e1temp))
-        writeTextLine(out, gcodetext::t1Wait, e1temp, gcodetext::extruderWaitNote);
+    writeTextLine(out, gcodetext::bedWait, job.bedtemp, gcodetext::bedWaitNote);
+    writeTextLine(out, gcodetext::t1Heat, job.e1temp, gcodetext::t1HeatNote);
+    writeTextLine(out, gcodetext::t0Wait, job.e0temp, gcodetext::extruderWaitNote);
+    if (heatedForPrinting(job.e1temp))
+        writeTextLine(out, gcodetext::t1Wait, job.e1temp, gcodetext::extruderWaitNote);
     out.writeLine(gcodetext::startBlock);
-    out.writeText(startgcode); // as held: without a final line feed the dots continue its last line
+    out.writeText(job.startgcode); // as held: without a final line feed the dots continue its last line
     out.writeLine(gcodetext::startBlockEnd);
 }

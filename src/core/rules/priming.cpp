@@ -1,5 +1,6 @@
-#include "core/record/conversioninputs.h"
+#include "core/rules/priming.h"
 
+#include "core/record/conversioninputs.h"
 #include "core/rules/gcodetexts.h"
 #include "core/output/gcodewriter.h"
 #include "core/rules/primingstripe.h"
@@ -27,23 +28,22 @@ void writeStripe(GcodeWriter &out, const PrimingStripe &stripe)
 
 } // namespace
 
-void ConversionInputs::primeT0(GcodeWriter &out) const
+void primeT0(const ConversionInputs &job, GcodeWriter &out)
 {
     out.writeLine(gcodetext::extrusionReset);
     out.writeLine(gcodetext::selectT0);
-    writeStripe(out, t0Stripe(*this));
+    writeStripe(out, t0Stripe(job));
     out.writeLine(gcodetext::extrusionReset);
 }
 
-// Then back to the source's last tool.
-void ConversionInputs::primeT1(GcodeWriter &out) const
+void primeT1(const ConversionInputs &job, GcodeWriter &out)
 {
     out.writeLine(gcodetext::extrusionReset);
     out.writeLine(gcodetext::selectT1);
-    writeStripe(out, t1Stripe(*this));
+    writeStripe(out, t1Stripe(job));
     out.writeLine(gcodetext::extrusionReset);
-    if (lasttool == 0)
+    if (job.lasttool == 0)
         out.writeLine(gcodetext::selectT0);
-    else if (lasttool == 1)
+    else if (job.lasttool == 1)
         out.writeLine(gcodetext::selectT1);
 }
