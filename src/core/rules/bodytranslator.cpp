@@ -263,10 +263,10 @@ bool BodyTranslator::findWord(char letter, bool numberRunOnly, size_t &at, std::
 // the word once and then it is replaced in place.
 void BodyTranslator::replaceWord(size_t at, size_t length, char newLetter, double value, int decimals)
 {
-    word.truncate(0);
-    word.append(newLetter);
-    appendFixed(word, value, decimals);
-    const std::string_view by(word.constData(), size_t(word.size()));
+    newWord.truncate(0);
+    newWord.append(newLetter);
+    appendFixed(newWord, value, decimals);
+    const std::string_view by(newWord.constData(), size_t(newWord.size()));
     const std::string_view text(working);
     const std::string_view pattern = text.substr(at, length);
 

@@ -59,7 +59,6 @@ public:
     void addToLongMove(std::string_view piece) { working.append(piece); }
     void finishLongMove(MoveLabels commentLabels, GcodeWriter &out);
 
-    const ModelExtent &extent() const { return position.extent; }
     float lastZ() const { return position.currentZ; }
 
     State state() const;
@@ -89,6 +88,6 @@ private:
     std::string working; // the command as rewritten so far
     std::string rebuilt;
     std::string needle;
-    QByteArray word;
+    QByteArray newWord;
     LineBuffer result;
 };
