@@ -4,6 +4,7 @@
 #include "analysis/printtimetext.h"
 #include "analysis/scantexts.h"
 #include "core/record/converter.h"
+#include "core/rules/gcodetexts.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -29,7 +30,6 @@ const char foreignMarkers[][6] = {"M109", "M1000", "M117"};
 const char modelStart[] = "M73 P0; Update";
 // Older slicer versions write the first progress line without "Update": "M73 P0; ".
 const char olderModelStart[] = "M73 P0;";
-const char utf8Mark[] = "\xEF\xBB\xBF";
 
 enum class LineOutcome { Read, ChunkTwo, ForeignMarker, NotText };
 
@@ -88,7 +88,8 @@ QString field(const QByteArray &line, int n)
     return QString::fromLocal8Bit(line).section(QLatin1Char(' '), n, n);
 }
 
-QString numberRun(const QByteArray &line)
+// The line's first run of number bytes, as text.
+QString firstNumberText(const QByteArray &line)
 {
     return Converter::extractNumber(QString::fromLocal8Bit(line));
 }
@@ -150,12 +151,12 @@ LineOutcome recognise(const QByteArray &line, ScanState &state)
     } else if (line.startsWith(olderNozzleT1)) {
         keepTemperature(olderTemperature(line), record.e1temp);
     } else if (line.startsWith(thicknessComment)) {
-        record.thickness = numberRun(line);
+        record.thickness = firstNumberText(line);
     } else if (line.startsWith(durationComment)) {
         record.printtime = field(line, 2);
     } else if (line.startsWith(chunkComment)) {
         state.sawChunk = true;
-        state.chunk = numberRun(line).toFloat();
+        state.chunk = firstNumberText(line).toFloat();
         if (state.chunk == 2.0f)
             return LineOutcome::ChunkTwo;
     } else if (isForeignMarker(line)) {
@@ -222,8 +223,8 @@ LineOutcome readHead(QFile &file, ScanState &state)
     BoundedLines lines(file);
     QByteArray line;
     while (lines.next(line)) {
-        if (first && line.startsWith(utf8Mark))
-            line.remove(0, 3);
+        if (first && line.startsWith(gcodetext::byteOrderMark.data()))
+            line.remove(0, int(gcodetext::byteOrderMark.size()));
         first = false;
         // The slicer's header is text; from the first chunk on the lines are the body's, which
         // the conversion copies whatever they hold.

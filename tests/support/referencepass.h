@@ -2,6 +2,7 @@
 
 #include "core/record/conversioninputs.h"
 #include "core/rules/firstpassrules.h"
+#include "core/rules/gcodetexts.h"
 #include "core/output/gcodewriter.h"
 #include "core/rules/modelextent.h"
 
@@ -32,8 +33,8 @@ struct ReferencePass
             std::string_view line(source.constData() + at, size_t((feed < 0 ? end : feed) - at));
             if (!line.empty() && line.back() == '\r')
                 line.remove_suffix(1);
-            if (at == 0 && line.substr(0, 3) == "\xEF\xBB\xBF")
-                line.remove_prefix(3);
+            if (at == 0 && line.substr(0, gcodetext::byteOrderMark.size()) == gcodetext::byteOrderMark)
+                line.remove_prefix(gcodetext::byteOrderMark.size());
             endedEarly = rules.translate({line, end, nullptr}, to);
             at = end;
         }
