@@ -11,7 +11,8 @@
 #include <memory>
 
 // Dropping a file on the main window: one G-code file is scanned as Select would scan it;
-// anything else, or anything during a conversion, is refused and changes nothing.
+// any other single file gets the same verdict; several files, a folder, or anything during a
+// conversion, is refused and changes nothing.
 class TestDragDrop : public QObject
 {
     Q_OBJECT
@@ -188,6 +189,11 @@ void TestDragDrop::dropScansLikeSelect_data()
         << "twotone.gcode" << twotone << "" << true << makerbot << true;
     QTest::newRow("another slicer's file gets the scan's verdict")
         << "foreign.gcode" << "ui/foreign.gcode" << "" << false << foreign << false;
+    // Not named like G-code: the same verdict as when chosen with Select, not silence.
+    QTest::newRow("a picture gets the verdict of Select")
+        << "picture.png" << "ui/picture.gcode" << "" << false << "The file picture.png is not a G-code text file." << false;
+    QTest::newRow("a text file of another suffix is scanned")
+        << "part.gcode.txt" << "ui/foreign.gcode" << "" << false << foreign << false;
 }
 
 void TestDragDrop::dropScansLikeSelect()
@@ -247,8 +253,6 @@ void TestDragDrop::refusedDropChangesNothing_data()
     QTest::addColumn<int>("actions");
 
     const int any = int(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
-    QTest::newRow("text file") << QStringList{"notes.txt"} << "" << any;
-    QTest::newRow("suffix inside the name") << QStringList{"part.gcode.txt"} << "" << any;
     QTest::newRow("two G-code files") << QStringList{"a.gcode", "b.gcode"} << "" << any;
     QTest::newRow("two files onto a field") << QStringList{"a.gcode", "b.gcode"} << "e1temp" << any;
     QTest::newRow("folder named like G-code") << QStringList{"dir:folder.gcode"} << "" << any;
