@@ -75,16 +75,13 @@ inline const QString nozzleLeftCold =
 inline const QString nozzleTooCool = QStringLiteral(
     "<strong>%1 is %2 °C, below the 170 °C that Marlin needs by default to extrude: the %3 nozzle "
     "would print nothing of its %4 g.</strong>");
-// %1: E1's temperature, %2: the left nozzle's filament weight, %3: t1StillHeated, t1StaysSelected
-// or nothing.
+// %1: E1's temperature, %2: the left nozzle's filament weight, %3: t1PrimedCold or nothing.
 inline const QString leftPartsGoRight = QStringLiteral(
     "<strong>E1 is %1 °C (150 or less), so every tool change selects T0: the left nozzle's parts "
     "(%2 g) print with the right nozzle.%3</strong>");
-inline const QString t1StillHeated = QStringLiteral(" T1 is still heated and primed.");
 // %1: E1's temperature.
-inline const QString t1StaysSelected = QStringLiteral(
-    " T1 is still heated and primed, and stays selected after its priming line until the first tool "
-    "change: what the file prints before that change gets no filament at %1 °C.");
+inline const QString t1PrimedCold =
+    QStringLiteral(" T1 is heated to %1 °C: its priming line will not extrude at that temperature.");
 inline const QString rightNozzle = QStringLiteral("right");
 inline const QString leftNozzle = QStringLiteral("left");
 

@@ -35,15 +35,13 @@ QString rightNozzleGrams(const Converter &record, bool takesLeftParts)
     return QString::number(record.rightweight.toDouble() + record.leftweight.toDouble());
 }
 
-// What T1 still does when its parts go to T0: a heated T1 is primed, and the priming ends by
-// selecting the tool the file named last, which stays until the first tool change.
+// A heated T1 whose parts go to T0 still gets its priming line, which it cannot push at that
+// temperature; the priming then selects T0 for the model.
 QString t1AfterItsPriming(const Converter &record)
 {
     if (!heatedForPrinting(record.e1temp))
         return QString();
-    if (record.lasttool == 1)
-        return frontendtexts::t1StaysSelected.arg(record.e1temp.toHtmlEscaped());
-    return frontendtexts::t1StillHeated;
+    return frontendtexts::t1PrimedCold.arg(record.e1temp.toHtmlEscaped());
 }
 
 } // namespace

@@ -64,9 +64,9 @@ inline const QString nozzleLeftColdMeans = QStringLiteral(
 inline const QString leftPartsGoRightMeans = QStringLiteral(
     "At 150 °C or less the left nozzle counts as unused: every tool change of the new file "
     "selects the right nozzle, which prints the left one's parts in its own filament. Above "
-    "70 °C the left nozzle is still heated and gets its priming line; where the file names T1 "
-    "last before its model, T1 also stays selected after that line until the first tool change, "
-    "too cool to extrude. To print with both nozzles, type the left filament's temperature in E1.");
+    "70 °C the left nozzle is still heated and gets its priming line, but below 170 °C it pushes "
+    "no filament through it; the priming then selects the right nozzle for the model. To print "
+    "with both nozzles, type the left filament's temperature in E1.");
 inline const QString nozzleTooCoolMeans = QStringLiteral(
     "Marlin firmware refuses to extrude below 170 °C unless it was built otherwise, so the "
     "nozzle would move through its parts without printing them. Type the filament's temperature.");

@@ -19,7 +19,7 @@ QString warningsHelp()
     const QString warnings[][2] = {
         {frontendtexts::nozzleLeftCold.arg(frontendtexts::e0Label, frontendtexts::rightNozzle, filled),
          nozzleLeftColdMeans},
-        {frontendtexts::leftPartsGoRight.arg(filled, filled, frontendtexts::t1StillHeated), leftPartsGoRightMeans},
+        {frontendtexts::leftPartsGoRight.arg(filled, filled, frontendtexts::t1PrimedCold.arg(filled)), leftPartsGoRightMeans},
         {frontendtexts::nozzleTooCool.arg(frontendtexts::e0Label, filled, frontendtexts::rightNozzle, filled),
          nozzleTooCoolMeans},
         {frontendtexts::printLeavesPlate.arg(filled, filled, filled), printLeavesPlateMeans},

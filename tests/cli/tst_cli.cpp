@@ -447,7 +447,8 @@ void TestCli::warnings_data()
     QTest::newRow("left parts printed by the right nozzle, strict")
         << QStringList{"--strict", "--e1-temp", "100"} << "400 400" << 3
         << QStringList{result, "E1 is 100 °C (150 or less), so every tool change selects T0: the left nozzle's "
-                               "parts (0.412 g) print with the right nozzle. T1 is still heated and primed."};
+                               "parts (0.412 g) print with the right nozzle. T1 is heated to 100 °C: its priming "
+                               "line will not extrude at that temperature."};
 }
 
 // The file is written all the same; each warning follows the line that names it, and only

@@ -30,7 +30,9 @@ QString goesRight(const QString &temperature, const QString &grams, bool heated)
 {
     return "<strong>E1 is " + temperature + " °C (150 or less), so every tool change selects T0: the left "
            + "nozzle's parts (" + grams + " g) print with the right nozzle."
-           + (heated ? " T1 is still heated and primed." : "") + "</strong>";
+           + (heated ? " T1 is heated to " + temperature + " °C: its priming line will not extrude at that temperature."
+                     : "")
+           + "</strong>";
 }
 
 } // namespace

@@ -114,7 +114,8 @@ private slots:
         const QStringList warnings = {
             "E0 is 0 °C but the right nozzle extrudes … g: the printer will not heat it.",
             "E1 is … °C (150 or less), so every tool change selects T0: the left nozzle's parts (… g) "
-            "print with the right nozzle. T1 is still heated and primed.",
+            "print with the right nozzle. T1 is heated to … °C: its priming line will not extrude at that "
+            "temperature.",
             "E0 is … °C, below the 170 °C that Marlin needs by default to extrude: the right nozzle would "
             "print nothing of its … g.",
             "Part of the print lies outside your … x … mm plate: …. Move the model in the slicer or check "

@@ -19,7 +19,7 @@ private slots:
     void warnings();
     void warningsFollowTheFields();
     void oneLayerPrintIsPrimedBelowIt();
-    void t1StaysSelectedAfterItsPriming();
+    void leftOnlyPrintStartsWithT0();
 
 private:
     // The window with a profile of this plate and the two-tone print selected.
@@ -118,7 +118,7 @@ void TestPrintChecks::warnings_data()
     QTest::newRow("E1 cold, the plate too small") << "40" << "30" << "230" << "0" << QStringList{leftPartsGoRight("0", "")}
                                                   << QStringList{plateNotice("40 x 30", "Y from -1.5 to 25.0 mm")};
     QTest::newRow("E1 heated but at 150 or less") << "400" << "400" << "230" << "150"
-                                                  << QStringList{leftPartsGoRight("150", " T1 is still heated and primed.")}
+                                                  << QStringList{leftPartsGoRight("150", " T1 is heated to 150 °C: its priming line will not extrude at that temperature.")}
                                                   << QStringList();
     QTest::newRow("too cool to extrude") << "400" << "400" << "1" << "215"
                                          << QStringList{"E0 is 1 °C, below the 170 °C that Marlin needs by default to "
@@ -167,26 +167,26 @@ void TestPrintChecks::oneLayerPrintIsPrimedBelowIt()
                 .contains("\nT0; Change to different tool\nG1 X4.800 Y-1.800 Z0.200 F1800; move to the position\n"));
 }
 
-void TestPrintChecks::t1StaysSelectedAfterItsPriming()
+void TestPrintChecks::leftOnlyPrintStartsWithT0()
 {
-    // The file names T1 last before chunk 2, so T1's priming ends by selecting it again, and it
-    // prints at 150 °C up to the body's first tool change.
-    QByteArray print = testenv::readFile(source);
-    QVERIFY(print.contains("\nM135 T0\nG1 X-8.000 Y-12.500 Z0.400"));
-    print.replace("\nM135 T0\nG1 X-8.000 Y-12.500 Z0.400", "\nM135 T1\nG1 X-8.000 Y-12.500 Z0.400");
-    QFile file(source);
-    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(print) == print.size());
-    file.close();
+    // The file heats T1 to 140 and T0 not at all and names T1 before its model, which has no
+    // tool change: with every tool change selecting T0, the model starts with T0 as well, so
+    // the warnings describe the file as written.
+    QFile::remove(source);
+    QVERIFY(QFile::copy(testenv::fixturePath("ui/leftonly.gcode"), source));
     selectWithPlate("400", "400");
-    window->findChild<QLineEdit *>("e1temp")->setText("150");
+    QCOMPARE(window->findChild<QLineEdit *>("e0temp")->text(), QStringLiteral("0"));
+    QCOMPARE(window->findChild<QLineEdit *>("e1temp")->text(), QStringLiteral("140"));
 
-    const QString staysSelected = " T1 is still heated and primed, and stays selected after its priming line until "
-                                  "the first tool change: what the file prints before that change gets no filament "
-                                  "at 150 °C.";
-    QCOMPARE(convert(), QStringList{leftPartsGoRight("150", staysSelected)} + conversionLines);
+    QCOMPARE(convert(), QStringList({"E0 is 0 °C but the right nozzle extrudes 0.080 g: the printer will not heat it.",
+                                     "E1 is 140 °C (150 or less), so every tool change selects T0: the left nozzle's "
+                                     "parts (0.080 g) print with the right nozzle. T1 is heated to 140 °C: its priming "
+                                     "line will not extrude at that temperature."})
+                            + conversionLines);
     const QByteArray output = testenv::readFile(home->path() + "/prints/ZV_job.gcode");
-    QVERIFY(output.contains("F1800; prime\nG92 E0; reset extrusion volume\nT1; Change to different tool\n"
+    QVERIFY(output.contains("F1800; prime\nG92 E0; reset extrusion volume\nT0; Change to different tool\n"
                             "; Starting model codes\n"));
+    QCOMPARE(output.count("T1; Change to different tool\n"), 1);
 }
 
 ZV_TEST_MAIN(TestPrintChecks)

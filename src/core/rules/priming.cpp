@@ -1,6 +1,7 @@
 #include "core/rules/priming.h"
 
 #include "core/record/conversioninputs.h"
+#include "core/record/jobnumbers.h"
 #include "core/rules/gcodetexts.h"
 #include "core/output/gcodewriter.h"
 #include "core/rules/primingstripe.h"
@@ -42,7 +43,7 @@ void primeT1(const ConversionInputs &job, GcodeWriter &out)
     out.writeLine(gcodetext::selectT1);
     writeStripe(out, t1Stripe(job));
     out.writeLine(gcodetext::extrusionReset);
-    if (job.lasttool == 0)
+    if (job.lasttool == 0 || everyToolChangeSelectsT0(job.e1temp))
         out.writeLine(gcodetext::selectT0);
     else if (job.lasttool == 1)
         out.writeLine(gcodetext::selectT1);

@@ -83,7 +83,11 @@ void TestOutputFrame::priming_data()
     QTest::newRow("both nozzles, back to T0") << "220" << "210" << 0 << "400" << "0.2" << t0 + t1 + selectT0;
     QTest::newRow("only T1 primed selects the last tool") << "70" << "210" << 1 << "400" << "0.2" << t1 + selectT1;
     QTest::newRow("only T0 primed keeps T0") << "220" << "70" << 1 << "400" << "0.2" << t0;
-    QTest::newRow("last tool neither 0 nor 1 selects none") << "0" << "71" << 2 << "400" << "0.2" << t1;
+    QTest::newRow("last tool neither 0 nor 1 selects none") << "0" << "151" << 2 << "400" << "0.2" << t1;
+    // Every tool change selects T0 then, so the model starts with T0 too.
+    QTest::newRow("left only with E1 at 140 ends on T0") << "0" << "140" << 1 << "400" << "0.2" << t1 + selectT0;
+    QTest::newRow("E1 at 150 ends on T0 whatever the last tool") << "220" << "150" << 2 << "400" << "0.2"
+                                                                  << t0 + t1 + selectT0;
     QTest::newRow("temperatures that are not whole numbers prime nothing")
         << "220.5" << "hot" << 0 << "400" << "0.2" << QByteArray();
     QTest::newRow("no thickness primes at Z0") << "220" << "0" << 0 << "400" << nul
