@@ -56,4 +56,9 @@ QValidator *fanSpeed(QObject *parent)
     return new DigitsValidator(100, parent);
 }
 
+QValidator *plateWidth(QObject *parent)
+{
+    return new DigitsValidator(9999, parent);
+}
+
 } // namespace inputvalidators

@@ -14,5 +14,8 @@ QValidator *fanOnHeight(QObject *parent);       // a height with one decimal
 // The window's height field: the same, with a typed comma turned into the point.
 QValidator *fanOnHeightWithComma(QObject *parent);
 QValidator *fanSpeed(QObject *parent);          // 0 to 100, one object for both fan speeds
+// Settings' plate widths: whole millimetres in plain digits, up to 9999. A 0 is typed on the
+// way to other numbers, so it is refused only at Save.
+QValidator *plateWidth(QObject *parent);
 
 } // namespace inputvalidators

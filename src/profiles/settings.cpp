@@ -3,6 +3,7 @@
 
 #include "core/record/configfolder.h"
 #include "core/record/converter.h"
+#include "frontend/inputvalidators.h"
 #include "profiles/addini.h"
 #include "profiles/profilefilename.h"
 #include "profiles/profilequestions.h"
@@ -10,6 +11,7 @@
 #include "profiles/profilestore.h"
 #include "profiles/profiletexts.h"
 #include "profiles/settingstexts.h"
+#include "ui/refusaltip.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,6 +50,13 @@ Settings::Settings(QWidget *parent)
     setWindowFlags(Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_QuitOnClose, false);
+    // Refused as typed, like the main window's fields; what a hand-edited profile holds is
+    // shown as it stands and refused at Save.
+    QValidator *width = inputvalidators::plateWidth(this);
+    ui->xwidth->setValidator(width);
+    ui->ywidth->setValidator(width);
+    explainRefusals(ui->xwidth, fixedText(settingstexts::xWidthLabel), fixedText(settingstexts::widthRule));
+    explainRefusals(ui->ywidth, fixedText(settingstexts::yWidthLabel), fixedText(settingstexts::widthRule));
     addini = new Addini;
     connect(addini, &Addini::havenameit_signal, this, &Settings::create_new_ini_slot);
 }

@@ -30,6 +30,10 @@ inline constexpr char wholeWidthAdvice[] =
     "X and Y widths must be whole millimetres above 0 before this profile can be used.";
 inline constexpr char wholeWidthRefusal[] =
     "Not saved: X and Y widths must be whole millimetres above 0.";
+// The width fields' tip for a refused character.
+inline constexpr char xWidthLabel[] = "X width";
+inline constexpr char yWidthLabel[] = "Y width";
+inline constexpr char widthRule[] = "give whole millimetres in digits, such as 300.";
 
 // A profile name that would not stay a plain file in the configuration folder, or that
 // Windows or Linux refuse as a file name.

@@ -17,6 +17,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -202,8 +203,8 @@ private slots:
         QVERIFY(s->testAttribute(Qt::WA_DeleteOnClose));
         QVERIFY(!s->testAttribute(Qt::WA_QuitOnClose));
         QVERIFY(!s->isModal());
-        QVERIFY(!f.x->validator());
-        QVERIFY(!f.y->validator());
+        QVERIFY(f.x->validator());
+        QCOMPARE(f.y->validator(), f.x->validator());
 
         const QList<QWidget *> tabOrder{f.list, f.x, f.y, f.start, f.end, f.save, f.saveAs, f.remove};
         QList<QWidget *> seen;
@@ -245,7 +246,8 @@ private slots:
         QTest::newRow("zero width") << "400" << "0" << "(200,0)" << whole;
     }
 
-    // Each plate is shown once as read from a hand-edited profile file and once as typed.
+    // Each plate is shown once as read from a hand-edited profile file and, where the field
+    // takes it as typed, once as typed.
     void showPlate()
     {
         QFETCH(QString, x);
@@ -263,6 +265,11 @@ private slots:
         QCOMPARE(f.center->text(), centerText);
         QCOMPARE(f.note->text(), advice);
 
+        const auto typable = [](const QString &width) {
+            return std::all_of(width.begin(), width.end(), [](QChar c) { return c.isDigit(); });
+        };
+        if (!typable(x) || !typable(y))
+            return;
         retype(f.x, "1");
         retype(f.y, "1");
         QCOMPARE(f.center->text(), QStringLiteral("Print center is (0,0)"));
@@ -272,6 +279,44 @@ private slots:
         QCOMPARE(f.y->text(), y);
         QCOMPARE(f.center->text(), centerText);
         QCOMPARE(f.note->text(), advice);
+    }
+
+    void typingWidths_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("center");
+        QTest::addColumn<bool>("refused");
+
+        QTest::newRow("letters over the width") << "xwidth" << "abc" << "400" << "(200,200)" << true;
+        QTest::newRow("a minus") << "xwidth" << "-5" << "5" << "(2,200)" << true;
+        QTest::newRow("a point") << "ywidth" << "300.5" << "3005" << "(200,1502)" << true;
+        QTest::newRow("a fifth digit") << "ywidth" << "12345" << "1234" << "(200,617)" << true;
+        QTest::newRow("whole millimetres") << "xwidth" << "350" << "350" << "(175,200)" << false;
+    }
+
+    // The width fields refuse what is no whole number as it is typed and say why in the tip of
+    // the main window's fields, so the print centre never shows a width that Save refuses.
+    void typingWidths()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, keys);
+        QFETCH(QString, result);
+        QFETCH(QString, center);
+        QFETCH(bool, refused);
+
+        Settings *s = openSettings();
+        QVERIFY(QTest::qWaitForWindowActive(s));
+        auto *edit = s->findChild<QLineEdit *>(field);
+        edit->setFocus();
+        retype(edit, keys);
+        Form f(s);
+        QCOMPARE(edit->text(), result);
+        QCOMPARE(f.center->text(), "Print center is " + center);
+        const QString label = field == "xwidth" ? "X width" : "Y width";
+        QCOMPARE(edit->toolTip(),
+                 refused ? "That does not fit " + label + ": give whole millimetres in digits, such as 300." : QString());
     }
 
     // Typing a width changes the plate only: the user's unsaved block edits stay, and so
@@ -423,9 +468,10 @@ private slots:
         const QByteArray before = fileBytes(defaultFile);
         const QStringList filesBefore = folderFiles();
 
+        // As a hand-edited profile shows them: typed, the fields refuse most of them.
         Form f(openSettings());
-        retype(f.x, x);
-        retype(f.y, y);
+        f.x->setText(x);
+        f.y->setText(y);
         QTest::mouseClick(asNew ? f.saveAs : f.save, Qt::LeftButton);
 
         QCOMPARE(f.note->text(), text(settingstexts::wholeWidthRefusal));
