@@ -152,6 +152,7 @@ bool Batch::convert()
     converter.fanonheight = frontendtexts::defaultFanOnHeight;
     converter.fanspeed = frontendtexts::defaultFanSpeed;
     converter.bridgefanspeed = frontendtexts::defaultBridgeFanSpeed;
+    reportFileTemperatures();
     options.applyInputs(converter);
     const QStringList refused = inputNotices(converter);
     if (!refused.isEmpty()) {
@@ -188,6 +189,24 @@ bool Batch::convert()
     else if (outcome.lockGivenUp)
         report.notices({lockGivenUpNotice()});
     return outcome.converted();
+}
+
+// The temperatures that no option replaces, which the window would show in its fields: the
+// user sees what the printer is heated to without opening the file.
+void Batch::reportFileTemperatures()
+{
+    const std::pair<const QString &, QString Converter::*> temperatures[] = {
+        {frontendtexts::e0Label, &Converter::e0temp},
+        {frontendtexts::e1Label, &Converter::e1temp},
+        {frontendtexts::bedLabel, &Converter::bedtemp},
+    };
+    QStringList taken;
+    for (const auto &[label, field] : temperatures) {
+        if (!options.gives(field) && !(converter.*field).isEmpty())
+            taken << clitexts::temperatureFromFile.arg(label, converter.*field);
+    }
+    if (!taken.isEmpty())
+        report.paragraphs({clitexts::temperaturesFromFile.arg(taken.join(QStringLiteral(", ")))});
 }
 
 // The picture of the output just written, on the plate it was converted for.

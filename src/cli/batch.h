@@ -24,6 +24,7 @@ private:
     void startProgram();
     bool select(const QString &source);
     bool convert();
+    void reportFileTemperatures();
     bool writePicture(const QString &picture);
 
     const Commandline &options;

@@ -25,6 +25,10 @@ inline const QString e1Description =
     QStringLiteral("Temperature of nozzle E1, 0 to 300 (default: the file's).");
 inline const QString bedDescription =
     QStringLiteral("Temperature of the bed, 0 to 120 (default: the file's).");
+// Where the window would show them in its fields. %1: each as temperatureFromFile, joined by ", ".
+inline const QString temperaturesFromFile = QStringLiteral("Temperatures from the file: %1.");
+// %1: the field's label, %2: its temperature.
+inline const QString temperatureFromFile = QStringLiteral("%1 %2 °C");
 inline const QString fanHeightDescription =
     QStringLiteral("Height in mm at which the fan goes on, with one decimal (default: 0.6).");
 inline const QString fanSpeedDescription = QStringLiteral("Fan speed in percent, 0 to 100 (default: 50).");

@@ -14,6 +14,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QValidator>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -47,14 +48,14 @@ const InputOption inputOptions[] = {
      clitexts::bridgeFanSpeedDescription, clitexts::percent, frontendtexts::fanRange},
 };
 
-// What the field could hold: the window lets every edit stand that its validator does not
-// call invalid, incomplete texts (a bare 5 as a height) included.
-bool fieldCouldHold(const InputOption &option, const QString &value)
+// Whether the field could hold the value: the window lets every edit stand that its validator
+// does not call invalid, incomplete texts (a bare 5 as a height) included. `value` becomes what
+// the field would then hold ("0,6" reads 0.6).
+bool fieldCouldHold(const InputOption &option, QString &value)
 {
     const std::unique_ptr<QValidator> validator(option.validator(nullptr));
-    QString text = value;
-    int position = text.size();
-    return validator->validate(text, position) != QValidator::Invalid;
+    int position = value.size();
+    return validator->validate(value, position) != QValidator::Invalid;
 }
 
 // "1200x900", each side within what a picture may have.
@@ -135,13 +136,14 @@ Commandline::Outcome Commandline::parse(const QStringList &arguments)
         const InputOption &option = inputOptions[i];
         if (!parser.isSet(inputFlags.at(i)))
             continue;
-        const QString value = parser.value(inputFlags.at(i));
-        if (option.temperature && value.isEmpty()) {
+        const QString given = parser.value(inputFlags.at(i));
+        if (option.temperature && given.isEmpty()) {
             problem = clitexts::temperatureEmpty.arg(QLatin1String(option.name));
             return Outcome::BadUsage;
         }
+        QString value = given;
         if (!fieldCouldHold(option, value)) {
-            problem = clitexts::refusedValue.arg(QLatin1String(option.name), value, option.accepted);
+            problem = clitexts::refusedValue.arg(QLatin1String(option.name), given, option.accepted);
             return Outcome::BadUsage;
         }
         inputs.append({option.field, value});
@@ -183,4 +185,9 @@ void Commandline::applyInputs(Converter &record) const
 {
     for (const Input &input : inputs)
         record.*input.field = input.value;
+}
+
+bool Commandline::gives(QString Converter::*field) const
+{
+    return std::any_of(inputs.begin(), inputs.end(), [field](const Input &input) { return input.field == field; });
 }

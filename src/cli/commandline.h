@@ -35,6 +35,8 @@ public:
 
     // Puts the given input values over what the window's fields would hold.
     void applyInputs(Converter &record) const;
+    // Whether an option gives the input of this member.
+    bool gives(QString Converter::*field) const;
 
 private:
     struct Input

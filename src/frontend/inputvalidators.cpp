@@ -43,11 +43,6 @@ QValidator *bedTemperature(QObject *parent)
 
 QValidator *fanOnHeight(QObject *parent)
 {
-    return new QRegExpValidator(QRegExp(QString::fromLatin1(fanOnHeightPattern)), parent);
-}
-
-QValidator *fanOnHeightWithComma(QObject *parent)
-{
     return new CommaAsPoint(QRegExp(QString::fromLatin1(fanOnHeightPattern)), parent);
 }
 

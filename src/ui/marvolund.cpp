@@ -73,7 +73,7 @@ Marvolund::Marvolund(QWidget *parent)
     ui->e0temp->setValidator(nozzleRange);
     ui->e1temp->setValidator(nozzleRange);
     ui->bedtemp->setValidator(inputvalidators::bedTemperature(this));
-    ui->fanonheight->setValidator(inputvalidators::fanOnHeightWithComma(ui->fanonheight));
+    ui->fanonheight->setValidator(inputvalidators::fanOnHeight(ui->fanonheight));
     QValidator *fanRange = inputvalidators::fanSpeed(this);
     ui->fanspeed->setValidator(fanRange);
     ui->bridgefanspeed->setValidator(fanRange);

@@ -15,6 +15,9 @@ private slots:
     void convertsAsTheWindowDoes();
     void overrides_data();
     void overrides();
+    void heightWithDecimalComma();
+    void namesTemperaturesFromFile_data();
+    void namesTemperaturesFromFile();
     void refusedUsage_data();
     void refusedUsage();
     void typedValuesUnderLocales_data();
@@ -79,6 +82,7 @@ void TestCli::convertsAsTheWindowDoes()
 {
     QFETCH(QString, source);
     QFETCH(QStringList, report);
+    QFETCH(QString, temperatures);
     QVERIFY(QFile::exists(prints + source) || QFile::copy(testenv::fixturePath("ui/" + source), prints + source));
 
     const CliRun run = runCli({prints + source});
@@ -92,7 +96,9 @@ void TestCli::convertsAsTheWindowDoes()
     QCOMPARE(run.errors.split('\n'),
              QStringList({"For the first time, I created the configuration folder. You can always check.",
                           "The folder path:", folder})
-                 + report + QStringList({prints + source + "   ===>  " + prints + "ZV_" + source, ""}));
+                 + report
+                 + QStringList({"Temperatures from the file: " + temperatures + ".",
+                                prints + source + "   ===>  " + prints + "ZV_" + source, ""}));
     QCOMPARE(testenv::readFile(folder + "ZV_CACHE"),
              "Default: Zorpek_3D_Printer.ini\nLastfile: " + QFile::encodeName(prints + source));
     QCOMPARE(QFileInfo(folder + "Zorpek_3D_Printer.ini").size(), 445);
@@ -139,6 +145,46 @@ void TestCli::overrides()
         QVERIFY2(lines.contains(line), qPrintable(line));
     for (const QString &line : absent)
         QVERIFY2(!lines.contains(line), qPrintable(line));
+}
+
+// "0,6" as the window's field takes it: the same file as with "0.6", not a height of 0.
+void TestCli::heightWithDecimalComma()
+{
+    const auto convertedWith = [this](const QString &height) {
+        const CliRun run = runCli({"--fan-height", height, prints + "twotone.gcode"});
+        QByteArray output = testenv::readFile(prints + "ZV_twotone.gcode");
+        const int stamp = output.indexOf("; Conversion time:");
+        output.remove(stamp, output.indexOf('\n', stamp) - stamp);
+        return QByteArray::number(run.exitCode) + '\n' + output;
+    };
+    const QByteArray withPoint = convertedWith("0.8");
+    QVERIFY(withPoint.startsWith("0\n"));
+    QCOMPARE(convertedWith("0,8"), withPoint);
+}
+
+void TestCli::namesTemperaturesFromFile_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("named"); // empty: no such line
+
+    QTest::newRow("all from the file") << QStringList() << "Temperatures from the file: E0 230 °C, E1 215 °C, Bed 110 °C.";
+    QTest::newRow("E1 given") << QStringList{"--e1-temp", "200"} << "Temperatures from the file: E0 230 °C, Bed 110 °C.";
+    QTest::newRow("all given") << QStringList{"--e0-temp", "200", "--e1-temp", "200", "--bed-temp", "60"} << QString();
+}
+
+// What the window shows in its fields, the report names: only what no option replaces.
+void TestCli::namesTemperaturesFromFile()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, named);
+
+    const CliRun run = runCli(options << prints + "twotone.gcode");
+    QCOMPARE(run.exitCode, 0);
+    const QStringList lines = run.errors.split('\n');
+    const QStringList found = lines.filter("Temperatures");
+    QCOMPARE(found, named.isEmpty() ? QStringList() : QStringList{named});
+    if (!named.isEmpty())
+        QCOMPARE(lines.indexOf(named), lines.indexOf("Takes about 1 Hour 2 Mimutes") + 1);
 }
 
 void TestCli::refusedUsage_data()

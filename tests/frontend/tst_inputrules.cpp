@@ -18,7 +18,6 @@ private slots:
 
     void fieldCanHold_data();
     void fieldCanHold();
-    void heightTexts_data();
     void heightTexts();
 };
 
@@ -83,7 +82,7 @@ void TestInputRules::fieldCanHold_data()
         {"height", "5", true},
         {"height", "399.9", true},
         {"height", "1.25", false},
-        {"height", "0,6", false},
+        {"height", "0,6", true},
         {"height", "+0.6", false},
         // Three digits only where every digit is 0 to 3, or after a leading 3.
         {"height", "123.4", true},
@@ -95,12 +94,12 @@ void TestInputRules::fieldCanHold_data()
         {"height", "400.0", false},
         {"height", "1234", false},
         {"height", "3999", false},
-        // The window's field reads a decimal comma as the point; the rest of the rule stays.
-        {"window height", "0,6", true},
-        {"window height", "12,5", true},
-        {"window height", "1,25", false},
-        {"window height", "145,5", false},
-        {"window height", "0;6", false},
+        // A decimal comma reads as the point; the rest of the rule stays.
+        {"height", "0,6", true},
+        {"height", "12,5", true},
+        {"height", "1,25", false},
+        {"height", "145,5", false},
+        {"height", "0;6", false},
     };
     for (const char *locale : {"C", "en_US", "de_DE"}) {
         for (const auto &row : rows) {
@@ -122,26 +121,15 @@ void TestInputRules::fieldCanHold()
     const Factory factory = rule == "nozzle"          ? inputvalidators::nozzleTemperature
                             : rule == "bed"           ? inputvalidators::bedTemperature
                             : rule == "fan"           ? inputvalidators::fanSpeed
-                            : rule == "window height" ? inputvalidators::fanOnHeightWithComma
                                                       : inputvalidators::fanOnHeight;
     QCOMPARE(canHold(factory, value), held);
 }
 
-void TestInputRules::heightTexts_data()
-{
-    QTest::addColumn<bool>("commaAsPoint");
-
-    QTest::newRow("as the command line takes it") << false;
-    QTest::newRow("the window's field") << true;
-}
-
 // Every text of up to six characters of "0134.,", each digit standing for its kind (0 and 1
 // within 0 to 3, 3 the leading digit that any two may follow, 4 beyond 3): a height is taken
-// whole, a text that begins one may stand, anything else is refused.
+// whole, a text that begins one may stand, anything else is refused; a comma reads as the point.
 void TestInputRules::heightTexts()
 {
-    QFETCH(bool, commaAsPoint);
-
     const QString alphabet = ".,0134";
     QStringList texts{QString()};
     for (int from = 0; texts.at(from).size() < 6; ++from) {
@@ -158,11 +146,10 @@ void TestInputRules::heightTexts()
         }
     }
 
-    const std::unique_ptr<QValidator> validator(commaAsPoint ? inputvalidators::fanOnHeightWithComma(nullptr)
-                                                             : inputvalidators::fanOnHeight(nullptr));
+    const std::unique_ptr<QValidator> validator(inputvalidators::fanOnHeight(nullptr));
     QStringList wrong;
     for (const QString &text : texts) {
-        const QString read = commaAsPoint ? QString(text).replace(',', '.') : text;
+        const QString read = QString(text).replace(',', '.');
         const QValidator::State expected = height.match(read).hasMatch() ? QValidator::Acceptable
                                            : beginnings.contains(read)   ? QValidator::Intermediate
                                                                          : QValidator::Invalid;

@@ -77,15 +77,18 @@ void addConvertedExportRows()
 {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QStringList>("report");
+    QTest::addColumn<QString>("temperatures"); // as the fields get them; zelvatrin-cli names them
 
     QTest::newRow("current export") << "twotone.gcode"
                                     << QStringList{"You selected is  twotone.gcode",
                                                    "Left nozzle extrudes  0.412  grams",
                                                    "Right nozzle extrudes  1.085  grams", "Thickness : 0.2",
-                                                   "Takes about 1 Hour 2 Mimutes"};
+                                                   "Takes about 1 Hour 2 Mimutes"}
+                                    << "E0 230 °C, E1 215 °C, Bed 110 °C";
     QTest::newRow("older export") << "older-ring.gcode"
                                   << QStringList{"You selected is  older-ring.gcode", "Thickness : 0.2",
-                                                 "Takes about 0 Mimutes"};
+                                                 "Takes about 0 Mimutes"}
+                                  << "E0 225 °C, E1 0 °C, Bed 0 °C";
 }
 
 void prepareProcess()
