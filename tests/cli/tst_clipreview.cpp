@@ -150,6 +150,9 @@ void TestCliPreview::refusedPictureNames_data()
     QTest::newRow("the output, not written yet")
         << QStringList{"a.png"} << "prints/ZV_a.png" << QString()
         << isOutput.arg("prints/ZV_a.png", "prints/ZV_a.png", "prints/ZV_a.png");
+    QTest::newRow("the output spelled another way, not written yet")
+        << QStringList{"a.png"} << "prints/../prints/ZV_a.png" << QString()
+        << isOutput.arg("prints/../prints/ZV_a.png", "prints/../prints/ZV_a.png", "prints/ZV_a.png");
     QTest::newRow("a picture of several named like another source")
         << QStringList{"a.gcode", "shot-a.png"} << "prints/shot.png" << QString()
         << isSource.arg("prints/shot.png", "prints/shot-a.png", "prints/shot-a.png");

@@ -26,6 +26,8 @@ private slots:
     void pixelsAtKnownPoints_data();
     void pixelsAtKnownPoints();
     void whatThePrintAddsUp();
+    void layersWhereTheModelRises_data();
+    void layersWhereTheModelRises();
     void netFilament_data();
     void netFilament();
     void wholePrintInView_data();
@@ -86,6 +88,19 @@ QByteArray risingLayers(const QByteArray &print, int count)
 QByteArray knownPrint()
 {
     return testenv::readFile(testenv::fixturePath("preview/ZV_known.gcode"));
+}
+
+// Layers above the known print's, the first of `moves` extruding moves: each begins on a move
+// that names its height.
+QByteArray tallLayers(const QByteArray &print, const QList<int> &moves)
+{
+    QByteArray layers;
+    for (int layer = 0; layer < moves.size(); ++layer) {
+        layers += "G1 X30 Y20 F9000\nG92 E0\nG1 X60 Y20 Z" + QByteArray::number(0.8 + layer * 0.2, 'f', 1) + " E1\n";
+        for (int move = 2; move <= moves[layer]; ++move)
+            layers += "G1 X" + QByteArray(move % 2 ? "30" : "60") + " Y20 E" + QByteArray::number(move) + "\n";
+    }
+    return QByteArray(print).replace("M73 P100", layers + "M73 P100");
 }
 
 // Paths are at least a pixel wide and land on whole pixels; a point's pixel or one beside it.
@@ -238,6 +253,42 @@ void TestPreviewRenderer::whatThePrintAddsUp()
     const QPointF corner = layout.toPicture(QPointF(0, 0));
     const QPointF far = layout.toPicture(QPointF(100, 80));
     QCOMPARE(qRound((far.x() - corner.x()) / (corner.y() - far.y()) * 100), 125);
+}
+
+// A layer starts at the first move of the body that extrudes above all before it, however
+// many moves a layer has and whatever the Start block does before the body.
+void TestPreviewRenderer::layersWhereTheModelRises_data()
+{
+    QTest::addColumn<QByteArray>("print");
+    QTest::addColumn<QByteArrayList>("layerMoves"); // the first moves of the layers after the first, in order
+
+    const QByteArray print = knownPrint();
+    const QByteArrayList known{"G1 X30.000 Y40.000 Z0.400 F1500", "G1 X40.000 Y50.000 Z0.600 F1500"};
+    QTest::newRow("a Start block that purges above the first layers")
+        << QByteArray(print).replace("; ................................\n",
+                                     "G92 E0\nG1 X10.000 Y70.000 Z5.000 F9000\nG1 X40.000 Y70.000 E3.000 F1800; purge\n")
+        << known;
+    QTest::newRow("a layer of more moves than layers a print can have")
+        << tallLayers(print, {70000, 10}) << known + QByteArrayList{"G1 X60 Y20 Z0.8 E1", "G1 X60 Y20 Z1.0 E1"};
+}
+
+void TestPreviewRenderer::layersWhereTheModelRises()
+{
+    QFETCH(QByteArray, print);
+    QFETCH(QByteArrayList, layerMoves);
+    const QString file = folder->path() + "/ZV_print.gcode";
+    QVERIFY(testenv::writeFile(file, print));
+    std::vector<qint64> expected{0};
+    for (const QByteArray &move : layerMoves)
+        expected.push_back(print.indexOf(move, int(expected.back())));
+
+    for (int stretches : {1, 3}) {
+        const PreviewResult result = renderPreview(requestFor(file, stretches));
+        QCOMPARE(int(result.error), int(PreviewError::None));
+        QCOMPARE(layerOffsets(result), expected);
+        // All of them kept: the window's layer slider is on.
+        QVERIFY(result.index->layersComplete);
+    }
 }
 
 // Net: a retraction and the restart after it cancel, the priming lines count.

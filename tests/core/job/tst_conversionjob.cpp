@@ -13,6 +13,7 @@ class TestConversionJob : public QObject
 private slots:
     void emissionOrder_data();
     void emissionOrder();
+    void progressIsThrottled_data();
     void progressIsThrottled();
     void sourceEndedEarly_data();
     void sourceEndedEarly();
@@ -183,11 +184,25 @@ void TestConversionJob::emissionOrder()
 
 // Code 1 comes at most once per tenth of a percent and stops before 98 percent; the
 // position it carries is the end of a line, the size the source's.
+void TestConversionJob::progressIsThrottled_data()
+{
+    QTest::addColumn<int>("lines"); // of "M104 S1"
+    QTest::addColumn<int>("fewest");
+    QTest::addColumn<int>("most");
+
+    QTest::newRow("many short lines") << 200000 << 900 << 980;
+    // Each line a step: the 490th ends at 98 percent exactly.
+    QTest::newRow("lines of a fifth of a percent") << 500 << 489 << 489;
+}
+
 void TestConversionJob::progressIsThrottled()
 {
+    QFETCH(int, lines);
+    QFETCH(int, fewest);
+    QFETCH(int, most);
+
     ConversionSandbox box;
     const QByteArray line("M104 S1\n");
-    const int lines = 200000;
     box.useSource(line.repeated(lines));
 
     QList<qint64> positions;
@@ -205,7 +220,7 @@ void TestConversionJob::progressIsThrottled()
 
     const double size = double(line.size()) * lines;
     QCOMPARE(sizes, QVector<qint64>(sizes.size(), qint64(size)));
-    QVERIFY(positions.size() > 900 && positions.size() <= 980);
+    QVERIFY2(positions.size() >= fewest && positions.size() <= most, qPrintable(QString::number(positions.size())));
     // Percentages are held as floats, so 0.1 percent (as float, a hair above) counts as a step;
     // each comes at the first line that makes it.
     float last = 0;

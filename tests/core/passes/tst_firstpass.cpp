@@ -246,6 +246,8 @@ void TestFirstPass::longLinesInPieces_data()
     QTest::newRow("move, labels of the comment only")
         << "G1 X1 Y1 A2 " + filler + ";Bridge ;x" + filler + "; Inset Bridge" << QByteArray("\n") << false;
     QTest::newRow("move, labels of the command") << "G1 X1 Y1 Inset Bridge " + filler + "; x" << QByteArray("\n") << false;
+    QTest::newRow("move, a label that ends the comment")
+        << "G1 X1 Y1 A2 " + filler + "; x Restart" << QByteArray("\n") << false;
     QTest::newRow("move without comment") << "G1 X1 Y1 Z9 " + filler + "Restart" << QByteArray("\n") << false;
     QTest::newRow("the print's end") << "M73 P100 " + filler << QByteArray("\n") << false;
     QTest::newRow("the prime's end") << "; End of prime " + filler << QByteArray("\n") << false;
