@@ -9,21 +9,20 @@ endif()
 add_executable(zelvatrin-lockholder ${CMAKE_CURRENT_LIST_DIR}/lockholder.cpp)
 target_link_libraries(zelvatrin-lockholder PRIVATE Qt5::Core)
 
+# What the system cannot be made to do on demand (no unnamed temporary files, a kill at a given
+# step, a file caught half written), preloaded into the programs under test; built without
+# sanitizers, which a preloaded library must not need.
+add_library(zelvatrin-saveshim MODULE ${CMAKE_CURRENT_LIST_DIR}/saveshim.cpp)
+target_link_libraries(zelvatrin-saveshim PRIVATE ${CMAKE_DL_LIBS})
+target_compile_options(zelvatrin-saveshim PRIVATE -Wall -Wextra -fno-sanitize=all)
+target_link_options(zelvatrin-saveshim PRIVATE -fno-sanitize=all)
+
 file(GLOB ZELVATRIN_RELIABILITY_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/tst_*.cpp)
 foreach(test_source ${ZELVATRIN_RELIABILITY_TESTS})
     get_filename_component(test_name ${test_source} NAME_WE)
     target_compile_definitions(${test_name} PRIVATE ZV_CLI="$<TARGET_FILE:zelvatrin-cli>"
                                                     ZV_WINDOWDRIVER="$<TARGET_FILE:zelvatrin-windowdriver>"
-                                                    ZV_LOCKHOLDER="$<TARGET_FILE:zelvatrin-lockholder>")
-    add_dependencies(${test_name} zelvatrin-cli zelvatrin-windowdriver zelvatrin-lockholder)
+                                                    ZV_LOCKHOLDER="$<TARGET_FILE:zelvatrin-lockholder>"
+                                                    ZV_SAVESHIM="$<TARGET_FILE:zelvatrin-saveshim>")
+    add_dependencies(${test_name} zelvatrin-cli zelvatrin-windowdriver zelvatrin-lockholder zelvatrin-saveshim)
 endforeach()
-
-# What the system cannot be made to do on demand (no unnamed temporary files, a kill at a given
-# step), preloaded into the programs under test; built without sanitizers, which a preloaded
-# library must not need.
-add_library(zelvatrin-saveshim MODULE ${CMAKE_CURRENT_LIST_DIR}/saveshim.cpp)
-target_link_libraries(zelvatrin-saveshim PRIVATE ${CMAKE_DL_LIBS})
-target_compile_options(zelvatrin-saveshim PRIVATE -fno-sanitize=all)
-target_link_options(zelvatrin-saveshim PRIVATE -fno-sanitize=all)
-target_compile_definitions(tst_filefaults PRIVATE ZV_SAVESHIM="$<TARGET_FILE:zelvatrin-saveshim>")
-add_dependencies(tst_filefaults zelvatrin-saveshim)

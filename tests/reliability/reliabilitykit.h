@@ -81,6 +81,20 @@ inline Run finish(QProcess &process)
     return run;
 }
 
+// The environment of a program run with the save shim preloaded and set as `settings` say
+// (see saveshim.cpp).
+inline QProcessEnvironment withSaveShim(const QList<QPair<QString, QString>> &settings)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(ZV_SAVESHIM));
+    // A sanitizer's runtime would insist on coming first.
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
+    for (const auto &setting : settings)
+        environment.insert(setting.first, setting.second);
+    return environment;
+}
+
 inline Run runCli(const QStringList &arguments)
 {
     QProcess process;

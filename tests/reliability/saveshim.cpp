@@ -3,7 +3,10 @@
 //   exFAT cards and many network shares;
 // - ZV_KILL_RENAMING_INTO=<folder>: the program is killed at its first rename of a file into
 //   that folder, as kill -9 or a power cut at that moment would; ZV_KILL_SKIP=<n> lets the
-//   first n such renames through.
+//   first n such renames through;
+// - ZV_HALF_WRITTEN=<file>: until the program first sleeps, <file> opened for reading reads as
+//   empty, as a file caught between its making and its writing does.
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdarg>
@@ -11,13 +14,24 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
 
+std::atomic<bool> slept{false};
+
 bool refused(int flags)
 {
     return (flags & O_TMPFILE) == O_TMPFILE && std::getenv("ZV_NO_TMPFILE");
+}
+
+// The file actually opened for `path`.
+const char *opened(const char *path, int flags)
+{
+    const char *halfWritten = std::getenv("ZV_HALF_WRITTEN");
+    const bool reading = (flags & O_ACCMODE) == O_RDONLY && !(flags & O_CREAT);
+    return halfWritten && reading && !slept && std::strcmp(path, halfWritten) == 0 ? "/dev/null" : path;
 }
 
 mode_t modeOf(int flags, va_list arguments)
@@ -70,25 +84,25 @@ extern "C" {
 int open(const char *path, int flags, ...)
 {
     ZV_MODE_AFTER(flags);
-    return openUnlessRefused<Open>("open", flags, path, flags, mode);
+    return openUnlessRefused<Open>("open", flags, opened(path, flags), flags, mode);
 }
 
 int open64(const char *path, int flags, ...)
 {
     ZV_MODE_AFTER(flags);
-    return openUnlessRefused<Open>("open64", flags, path, flags, mode);
+    return openUnlessRefused<Open>("open64", flags, opened(path, flags), flags, mode);
 }
 
 int openat(int folder, const char *path, int flags, ...)
 {
     ZV_MODE_AFTER(flags);
-    return openUnlessRefused<OpenAt>("openat", flags, folder, path, flags, mode);
+    return openUnlessRefused<OpenAt>("openat", flags, folder, opened(path, flags), flags, mode);
 }
 
 int openat64(int folder, const char *path, int flags, ...)
 {
     ZV_MODE_AFTER(flags);
-    return openUnlessRefused<OpenAt>("openat64", flags, folder, path, flags, mode);
+    return openUnlessRefused<OpenAt>("openat64", flags, folder, opened(path, flags), flags, mode);
 }
 
 int rename(const char *from, const char *to)
@@ -110,6 +124,20 @@ int renameat2(int fromFolder, const char *from, int toFolder, const char *to, un
     killWhenRenamingInto(to);
     static const auto next = real<int (*)(int, const char *, int, const char *, unsigned int)>("renameat2");
     return next(fromFolder, from, toFolder, to, flags);
+}
+
+int nanosleep(const struct timespec *duration, struct timespec *left)
+{
+    slept = true;
+    static const auto next = real<int (*)(const struct timespec *, struct timespec *)>("nanosleep");
+    return next(duration, left);
+}
+
+int clock_nanosleep(clockid_t clock, int flags, const struct timespec *duration, struct timespec *left)
+{
+    slept = true;
+    static const auto next = real<int (*)(clockid_t, int, const struct timespec *, struct timespec *)>("clock_nanosleep");
+    return next(clock, flags, duration, left);
 }
 
 } // extern "C"

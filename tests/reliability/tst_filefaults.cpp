@@ -29,6 +29,8 @@ private slots:
     void outputNameIsALink();
     void killedWhereTemporariesHaveNames_data();
     void killedWhereTemporariesHaveNames();
+    void longNamesWhereTemporariesHaveNames_data();
+    void longNamesWhereTemporariesHaveNames();
     void sourceFolderRefusesNewFiles();
     void configFolderGone();
     void sourceGoneOrReplaced_data();
@@ -77,6 +79,12 @@ protected:
 private:
     rlim_t limit;
 };
+
+// The programs run as where the system gives no unnamed temporary files (FAT and exFAT cards).
+QProcessEnvironment withoutUnnamedFiles()
+{
+    return withSaveShim({{"ZV_NO_TMPFILE", "1"}});
+}
 
 } // namespace
 
@@ -224,11 +232,7 @@ void TestFileFaults::killedWhereTemporariesHaveNames()
 {
     QFETCH(int, renamesBefore);
 
-    QProcessEnvironment noUnnamedFiles = QProcessEnvironment::systemEnvironment();
-    noUnnamedFiles.insert("LD_PRELOAD", ZV_SAVESHIM);
-    noUnnamedFiles.insert("ZV_NO_TMPFILE", "1");
-    // A sanitizer's runtime would insist on coming first.
-    noUnnamedFiles.insert("ASAN_OPTIONS", noUnnamedFiles.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+    const QProcessEnvironment noUnnamedFiles = withoutUnnamedFiles();
     QProcessEnvironment killed = noUnnamedFiles;
     killed.insert("ZV_KILL_RENAMING_INTO", home->prints);
     killed.insert("ZV_KILL_SKIP", QString::number(renamesBefore));
@@ -248,6 +252,37 @@ void TestFileFaults::killedWhereTemporariesHaveNames()
     QVERIFY(testenv::readFile(earlierOutput).startsWith("; Created by Zelvatrin"));
     QCOMPARE(QDir(home->prints).entryList(QDir::Files | QDir::Hidden | QDir::System),
              QStringList({"twotone.gcode", "ZV_twotone.gcode"}));
+}
+
+void TestFileFaults::longNamesWhereTemporariesHaveNames_data()
+{
+    QTest::addColumn<int>("outputName"); // bytes, of the 255 a folder takes
+
+    QTest::newRow("the save file's temporary just fits") << 248;
+    QTest::newRow("the temporary one byte too long") << 249;
+    QTest::newRow("the partial name's temporary just fits") << 237;
+    QTest::newRow("the partial name's temporary one byte too long") << 238;
+    QTest::newRow("the partial name 7 bytes short of the longest") << 244;
+    QTest::newRow("the longest name") << 255;
+}
+
+// However long its name, the output is saved under a name whose temporary fits beside it, and
+// nothing else is left.
+void TestFileFaults::longNamesWhereTemporariesHaveNames()
+{
+    QFETCH(int, outputName);
+
+    const QString name = QString(outputName - 3 - 6, QLatin1Char('p')) + ".gcode";
+    QVERIFY(QFile::rename(source, home->prints + name));
+    QVERIFY(QFile::remove(earlierOutput));
+
+    QProcess cli;
+    cli.setProcessEnvironment(withoutUnnamedFiles());
+    cli.start(ZV_CLI, {home->prints + name});
+    const Run run = finish(cli);
+    QVERIFY2(run.exitCode == 0, run.err);
+    QVERIFY(testenv::readFile(home->prints + "ZV_" + name).startsWith("; Created by Zelvatrin"));
+    QCOMPARE(QDir(home->prints).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList({name, "ZV_" + name}));
 }
 
 void TestFileFaults::sourceFolderRefusesNewFiles()

@@ -19,6 +19,7 @@ private slots:
     void init();
     void cleanup();
 
+    void heldByLiveProcess_data();
     void heldByLiveProcess();
     void takenOver_data();
     void takenOver();
@@ -136,12 +137,25 @@ QString TestWorkLock::givenUpNotice() const
            + " is still there. Delete it, then convert again.";
 }
 
-// Waited for as long as it is held, then converted as if alone.
+void TestWorkLock::heldByLiveProcess_data()
+{
+    QTest::addColumn<bool>("caughtMidWrite");
+
+    QTest::newRow("held") << false;
+    // Read between its making and its writing, it looks empty at the first look.
+    QTest::newRow("held, first seen half written") << true;
+}
+
+// Waited for as long as it is held, then converted as if alone, without a word about the file.
 void TestWorkLock::heldByLiveProcess()
 {
+    QFETCH(bool, caughtMidWrite);
+
     LockHolder other(home->workLock(), "hold");
     QVERIFY(other.ready());
     QProcess cli;
+    if (caughtMidWrite)
+        cli.setProcessEnvironment(withSaveShim({{"ZV_HALF_WRITTEN", home->workLock()}}));
     cli.start(ZV_CLI, {"--lock-wait", "0", source()});
     QByteArray said;
     QVERIFY(waitForError(cli, waiting, said));
