@@ -1,0 +1,33 @@
+#include "core/timing/timeline.h"
+
+#include <algorithm>
+
+namespace {
+
+// About 1 MB at most.
+constexpr size_t maxMarks = 1 << 16;
+
+} // namespace
+
+void Timeline::note(qint64 offset, double seconds)
+{
+    if (seconds < next)
+        return;
+    if (kept.size() == maxMarks) {
+        for (size_t i = 0; i < kept.size() / 2; ++i)
+            kept[i] = kept[2 * i];
+        kept.resize(kept.size() / 2);
+        step *= 2;
+    }
+    kept.push_back({offset, seconds});
+    next = seconds + step;
+}
+
+const Timeline::Mark *Timeline::firstAtOrAfter(double seconds) const
+{
+    if (kept.empty())
+        return nullptr;
+    const auto found = std::lower_bound(kept.begin(), kept.end(), seconds,
+                                        [](const Mark &mark, double time) { return mark.seconds < time; });
+    return found == kept.end() ? &kept.back() : &*found;
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "core/timing/heater.h"
+#include "core/timing/motionplanner.h"
+#include "core/timing/printerlimits.h"
+#include "core/timing/printtime.h"
+#include "core/timing/timeline.h"
+
+#include <QtGlobal>
+
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// How long a Marlin printer takes for a G-code file, fed its bytes in order as they are
+// written. It reads what the printer acts on: G0/G1 (XYZ absolute or relative with G90/G91,
+// E as the last of G90/G91/M82/M83 says, F modal from 1500 mm/min), G92, G4 (P ms, S s), G28,
+// M400, T<n>, M104/M109 (T word, else the selected nozzle; S, or R to wait both ways),
+// M140/M190, and the limits of M201/M203/M204/M205; anything else takes no time. The planner
+// comes to rest at G4, M400, G28, M109, M190 and a tool change; M104 and M140 change a target
+// on the way, when the moves before them are done. Lines are known by their offsets in the bytes
+// fed, so whoever inserts lines later can say where.
+class TimeModel : private MotionPlanner::Sink
+{
+public:
+    // A tool change line, when it happens (the planner is at rest there).
+    struct ToolChange
+    {
+        qint64 offset;
+        double seconds;
+        int tool;
+    };
+    enum HeaterIndex { nozzle0, nozzle1, bed, heaterCount };
+
+    explicit TimeModel(const HeaterRates &rates = {});
+
+    // The next bytes of the file, any number of lines or pieces of them.
+    void read(std::string_view bytes);
+    // The end of the file: a last line without a line feed counts, the planner comes to rest.
+    void finish();
+
+    // All three after finish().
+    double printSeconds() const { return planner.clock(); }
+    double heatingSeconds() const { return waitedForHeaters; }
+    double movesSeconds() const { return printSeconds() - heatingSeconds(); }
+    const std::vector<LayerTime> &layers() const { return layerTimes; }
+    PrintTime printTime() const { return {printSeconds(), heatingSeconds(), layerTimes}; }
+    const Timeline &timeline() const { return marks; }
+    const std::vector<ToolChange> &toolChanges() const { return changes; }
+    // The targets as the end of the file leaves them, and the rates they move at.
+    const Heater &heater(HeaterIndex which) const { return heaters[which]; }
+    const PrinterLimits &limits() const { return current; }
+
+private:
+    // A target change that waits for the moves before it.
+    struct TargetChange
+    {
+        quint64 beforeMove;
+        HeaterIndex heater;
+        double target;
+    };
+
+    void readLine(std::string_view line, qint64 offset);
+    void move(std::string_view words, qint64 offset);
+    void setPositions(std::string_view words);
+    void home(std::string_view words);
+    void dwell(std::string_view words);
+    void setTarget(std::string_view words, bool nozzle, bool waits);
+    void setLimits(int code, std::string_view words);
+    void changeTool(int tool, qint64 offset);
+    void stop();
+    void applyTargetChanges(quint64 beforeMove, double time);
+    void moveTimed(const MotionPlanner::Move &move, double start, double seconds) override;
+
+    MotionPlanner planner;
+    PrinterLimits current;
+    Heater heaters[heaterCount];
+    std::deque<TargetChange> pendingTargets;
+    double position[PrinterLimits::axisCount] = {};
+    double feedrate = 1500.0 / 60;
+    bool relativeMoves = false;
+    bool relativeExtrusion = false;
+    int tool = 0;
+    quint64 movesPlanned = 0;
+    quint64 movesTimed = 0;
+    double waitedForHeaters = 0;
+    double topZ = 0;
+    bool anyLayer = false;
+    std::vector<LayerTime> layerTimes;
+    std::vector<ToolChange> changes;
+    Timeline marks;
+    std::string partLine; // a line that goes on in the next bytes
+    qint64 fed = 0;
+    bool skippingRest = false; // of a line too long to keep
+};
