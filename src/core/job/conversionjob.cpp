@@ -16,6 +16,7 @@
 #include "core/output/samefile.h"
 #include "core/passes/placeholderfill.h"
 #include "core/job/worklock.h"
+#include "core/output/lineinsertions.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -111,7 +112,7 @@ void ConversionJob::run(quint8 &accelstate)
     progress.report(ProgressCode::SecondPass);
 
     progress.passStarted(output.writtenSize());
-    if (!output.finish(std::string_view(front.constData(), size_t(front.size())), extent)) {
+    if (!output.finish(std::string_view(front.constData(), size_t(front.size())), extent, LineInsertions())) {
         progress.cannotWrite(outputPath, output.errorString());
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "core/reading/blocklinereader.h"
 #include "core/output/gcodewriter.h"
+#include "core/output/lineinsertions.h"
 #include "core/output/outputguard.h"
 #include "core/platform/pagecache.h"
 #include "core/output/partialsave.h"
@@ -139,15 +140,15 @@ qint64 FrontBehindOutput::writeData(const char *data, qint64 size)
     return size;
 }
 
-bool FrontBehindOutput::finish(std::string_view front, const ModelExtent &extent)
+bool FrontBehindOutput::finish(std::string_view front, const ModelExtent &extent, const LineInsertions &insertions)
 {
     if (forgetOld.joinable())
         forgetOld.join();
     const QByteArray filled = PlaceholderFill(extent).filled(front);
     if (frontRoom < 0) // no body at all
         frontRoom = filled.size();
-    if (bodyMayChange || filled.size() != frontRoom)
-        return copyBehindFront(front, extent);
+    if (bodyMayChange || filled.size() != frontRoom || !insertions.isEmpty())
+        return copyBehindFront(front, extent, insertions);
     // The copy would end the last line.
     if (lastByte != '\n' && !writeAll(file, "\n", 1))
         return failedWith(file);
@@ -156,7 +157,7 @@ bool FrontBehindOutput::finish(std::string_view front, const ModelExtent &extent
     return commitSaveFile(file);
 }
 
-bool FrontBehindOutput::copyBehindFront(std::string_view front, const ModelExtent &extent)
+bool FrontBehindOutput::copyBehindFront(std::string_view front, const ModelExtent &extent, const LineInsertions &insertions)
 {
     // The body is read back through a handle of its own on the same temporary file.
     QFile body;
@@ -175,7 +176,7 @@ bool FrontBehindOutput::copyBehindFront(std::string_view front, const ModelExten
         PlaceholderFill pass(extent);
         pass.copyRun(front, out);
         BlockLineReader reader(body, BlockLineReader::defaultBlockSize, BlockLineReader::heldLineLimit);
-        copied = pass.copy(reader, out) && out.flush();
+        copied = pass.copy(reader, out, insertions) && out.flush();
         readFailed = reader.failed();
     }
     file.cancelWriting();

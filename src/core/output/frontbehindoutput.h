@@ -8,6 +8,7 @@
 #include <string_view>
 #include <thread>
 
+class LineInsertions;
 struct ModelExtent;
 
 // The output with its front written last: the body goes straight into the save file's temporary,
@@ -33,8 +34,9 @@ public:
     // Room and body so far.
     qint64 writtenSize() const { return frontRoom + bodySize; }
     // Puts the front, its placeholders filled, before the body and replaces the output; false
-    // when that fails. After a failure errorString() gives the system's reason.
-    bool finish(std::string_view front, const ModelExtent &extent);
+    // when that fails. After a failure errorString() gives the system's reason. Lines to
+    // insert into the body make it go behind the front once more, the insertions on the way.
+    bool finish(std::string_view front, const ModelExtent &extent, const LineInsertions &insertions);
 
     bool isSequential() const override { return true; }
 
@@ -43,7 +45,7 @@ protected:
     qint64 writeData(const char *data, qint64 size) override;
 
 private:
-    bool copyBehindFront(std::string_view front, const ModelExtent &extent);
+    bool copyBehindFront(std::string_view front, const ModelExtent &extent, const LineInsertions &insertions);
     bool openSaveFile(QSaveFile &save);
     bool commitSaveFile(QSaveFile &save);
     // False with the reason when the output's name may not be written now.

@@ -3,10 +3,13 @@
 #include "core/reading/blocklinereader.h"
 #include "core/rules/gcodetexts.h"
 #include "core/output/gcodewriter.h"
+#include "core/output/lineinsertions.h"
 #include "core/reading/gcodeline.h"
 #include "core/rules/modelextent.h"
 
 #include <QBuffer>
+
+#include <limits>
 
 namespace {
 
@@ -34,20 +37,37 @@ PlaceholderFill::PlaceholderFill(const ModelExtent &extent)
 {
 }
 
-bool PlaceholderFill::copy(BlockLineReader &work, GcodeWriter &out)
+bool PlaceholderFill::copy(BlockLineReader &work, GcodeWriter &out, const LineInsertions &insertions)
 {
+    const std::vector<LineInsertions::Insertion> toInsert = insertions.inOrder();
+    auto next = toInsert.begin();
+    // The insertions before `offset`, up to a line start inside the run.
+    auto insertBefore = [&](qint64 offset) {
+        for (; next != toInsert.end() && next->offset < offset; ++next)
+            out.write(std::string_view(next->lines.constData(), size_t(next->lines.size())));
+    };
     std::string_view run;
     while (work.nextRun(run)) {
+        insertBefore(work.runOffset() + 1);
         if (work.runEndsInsideLine()) {
             if (!copyLongLine(run, work, out))
                 return false;
         } else {
+            // The run up to each insertion inside it, which lies at a line start.
+            for (qint64 at = work.runOffset(); next != toInsert.end() && next->offset < at + qint64(run.size());) {
+                const size_t cut = size_t(next->offset - at);
+                copyRun(run.substr(0, cut), out);
+                run.remove_prefix(cut);
+                at = next->offset;
+                insertBefore(at + 1);
+            }
             copyRun(run, out);
         }
         if (out.failed())
             return false;
     }
-    return !work.failed();
+    insertBefore(std::numeric_limits<qint64>::max());
+    return !work.failed() && !out.failed();
 }
 
 // A line that comes in pieces: a placeholder is filled from its start, any other line copied

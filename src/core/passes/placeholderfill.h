@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "core/output/lineinsertions.h"
+
 class BlockLineReader;
 class GcodeWriter;
 struct ModelExtent;
@@ -16,9 +18,9 @@ class PlaceholderFill
 public:
     explicit PlaceholderFill(const ModelExtent &extent);
 
-    // Everything `work` reads, a line that it gives in pieces too; false on a read or a write
-    // error.
-    bool copy(BlockLineReader &work, GcodeWriter &out);
+    // Everything `work` reads, a line that it gives in pieces too, with `insertions` put before
+    // the lines at their offsets in what `work` reads; false on a read or a write error.
+    bool copy(BlockLineReader &work, GcodeWriter &out, const LineInsertions &insertions = {});
     // One run of whole lines (only the last may lack its line feed, which is added).
     void copyRun(std::string_view run, GcodeWriter &out);
     // A run of whole lines as copyRun writes it.

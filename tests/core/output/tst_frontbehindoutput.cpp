@@ -89,7 +89,7 @@ QByteArray writtenInOnePass(const QString &path, const QList<QByteArray> &pieces
         if (output.write(piece) != piece.size())
             return "<not written>";
     }
-    if (!output.finish(std::string_view(front.constData(), size_t(front.size())), smallExtent()))
+    if (!output.finish(std::string_view(front.constData(), size_t(front.size())), smallExtent(), LineInsertions()))
         return "<not finished>";
     return testenv::readFile(path);
 }

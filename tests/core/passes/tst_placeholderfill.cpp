@@ -16,7 +16,44 @@ class TestPlaceholderFill : public QObject
 private slots:
     void copyAtEveryBlockSize_data();
     void copyAtEveryBlockSize();
+    void insertionsAtEveryBlockSize_data();
+    void insertionsAtEveryBlockSize();
 };
+
+namespace {
+
+ModelExtent smallExtent()
+{
+    ModelExtent extent;
+    extent.x = {1, 3};
+    extent.y = {2, 4};
+    extent.z = {0.2f, 5};
+    return extent;
+}
+
+// Every block size, and line limits that give the longer lines in pieces.
+void compareAtEveryBlockSize(QByteArray program, const LineInsertions &insertions, const QByteArray &copy)
+{
+    const ModelExtent extent = smallExtent();
+    for (qint64 lineLimit : {qint64(6), qint64(7), qint64(16), BlockLineReader::noLineLimit}) {
+        for (qint64 blockSize = 1; blockSize <= program.size() + 1; ++blockSize) {
+            QBuffer in(&program);
+            QVERIFY(in.open(QIODevice::ReadOnly));
+            QByteArray bytes;
+            QBuffer outBuffer(&bytes);
+            QVERIFY(outBuffer.open(QIODevice::WriteOnly));
+            {
+                GcodeWriter out(outBuffer);
+                BlockLineReader reader(in, blockSize, lineLimit);
+                QVERIFY(PlaceholderFill(extent).copy(reader, out, insertions));
+                QVERIFY(out.flush());
+            }
+            QCOMPARE(bytes, copy);
+        }
+    }
+}
+
+} // namespace
 
 void TestPlaceholderFill::copyAtEveryBlockSize_data()
 {
@@ -42,28 +79,44 @@ void TestPlaceholderFill::copyAtEveryBlockSize()
 {
     QFETCH(QByteArray, program);
     QFETCH(QByteArray, copy);
+    compareAtEveryBlockSize(program, LineInsertions(), copy);
+}
 
-    ModelExtent extent;
-    extent.x = {1, 3};
-    extent.y = {2, 4};
-    extent.z = {0.2f, 5};
-    // With a line limit, longer lines come in pieces; the start of one tells a placeholder.
-    for (qint64 lineLimit : {qint64(6), qint64(7), qint64(16), BlockLineReader::noLineLimit}) {
-        for (qint64 blockSize = 1; blockSize <= program.size() + 1; ++blockSize) {
-            QBuffer in(&program);
-            QVERIFY(in.open(QIODevice::ReadOnly));
-            QByteArray bytes;
-            QBuffer outBuffer(&bytes);
-            QVERIFY(outBuffer.open(QIODevice::WriteOnly));
-            {
-                GcodeWriter out(outBuffer);
-                BlockLineReader reader(in, blockSize, lineLimit);
-                QVERIFY(PlaceholderFill(extent).copy(reader, out));
-                QVERIFY(out.flush());
-            }
-            QCOMPARE(bytes, copy);
-        }
-    }
+// Lines put before the line at an offset of the program, as the time model's lines go in.
+void TestPlaceholderFill::insertionsAtEveryBlockSize_data()
+{
+    QTest::addColumn<QByteArray>("program");
+    QTest::addColumn<QList<qint64>>("offsets");
+    QTest::addColumn<QByteArray>("copy");
+
+    const QByteArray program = "G1 X1\nG1 X2\nM2006\nG1 X3\n";
+    const QByteArray minimum = "M2006 X1.000 Y2.000; for Zorpekn\n";
+    // Insertion i is the line "; i".
+    QTest::newRow("before the first line") << program << QList<qint64>{0} << "; 0\nG1 X1\nG1 X2\n" + minimum + "G1 X3\n";
+    QTest::newRow("before a line inside") << program << QList<qint64>{6} << "G1 X1\n; 0\nG1 X2\n" + minimum + "G1 X3\n";
+    QTest::newRow("before a placeholder, which is filled")
+        << program << QList<qint64>{12} << "G1 X1\nG1 X2\n; 0\n" + minimum + "G1 X3\n";
+    QTest::newRow("two at one line keep their order, others sorted")
+        << program << QList<qint64>{18, 6, 6} << "G1 X1\n; 1\n; 2\nG1 X2\n" + minimum + "; 0\nG1 X3\n";
+    QTest::newRow("at and past the end") << program << QList<qint64>{999, 24}
+                                         << "G1 X1\nG1 X2\n" + minimum + "G1 X3\n; 1\n; 0\n";
+    QTest::newRow("after a last line without a feed")
+        << QByteArray("G1 X1\nG1 X2") << QList<qint64>{6, 11} << QByteArray("G1 X1\n; 0\nG1 X2\n; 1\n");
+    QTest::newRow("around a long line")
+        << QByteArray("G1 X1\n; a long comment line\nG1 X2\n") << QList<qint64>{6, 28}
+        << QByteArray("G1 X1\n; 0\n; a long comment line\n; 1\nG1 X2\n");
+}
+
+void TestPlaceholderFill::insertionsAtEveryBlockSize()
+{
+    QFETCH(QByteArray, program);
+    QFETCH(QList<qint64>, offsets);
+    QFETCH(QByteArray, copy);
+
+    LineInsertions insertions;
+    for (int i = 0; i < offsets.size(); ++i)
+        insertions.insertBefore(offsets[i], "; " + QByteArray::number(i) + '\n');
+    compareAtEveryBlockSize(program, insertions, copy);
 }
 
 ZV_TEST_MAIN(TestPlaceholderFill)

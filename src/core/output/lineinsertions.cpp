@@ -1,0 +1,16 @@
+#include "core/output/lineinsertions.h"
+
+#include <algorithm>
+
+void LineInsertions::insertBefore(qint64 offset, const QByteArray &lines)
+{
+    added.push_back({offset, lines});
+}
+
+std::vector<LineInsertions::Insertion> LineInsertions::inOrder() const
+{
+    std::vector<Insertion> sorted = added;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const Insertion &a, const Insertion &b) { return a.offset < b.offset; });
+    return sorted;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <vector>
+
+// Lines to put into a converted file once its body is written and modelled, each before the
+// body's line that starts at a given offset (bytes from the body's start, as the body was fed
+// to the time model); an offset at or past the body's end puts the lines at the end. Lines
+// for the same offset keep the order they were added in. The output applies them while it
+// copies the body behind its front (FrontBehindOutput::finish), a pass that runs only when
+// there is something to insert.
+class LineInsertions
+{
+public:
+    struct Insertion
+    {
+        qint64 offset;
+        QByteArray lines; // whole lines, each with its line feed
+    };
+
+    void insertBefore(qint64 offset, const QByteArray &lines);
+    bool isEmpty() const { return added.empty(); }
+    // In the order of their offsets.
+    std::vector<Insertion> inOrder() const;
+
+private:
+    std::vector<Insertion> added;
+};
