@@ -7,7 +7,8 @@ PACKAGES = cmake make g++ qtbase5-dev desktop-file-utils appstream
 PACKAGE_TOOLS = dpkg-dev file
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test test-portable test-asan test-tsan fuzz bench install package clean
+.PHONY: all deps configure build run test test-portable test-asan test-tsan fuzz bench install package \
+        windows test-windows clean
 
 all: build
 
@@ -93,6 +94,19 @@ package: build
 	rm -f $(BUILD_DIR)/*.deb
 	cd $(BUILD_DIR) && cpack
 	packaging/check-package.sh $(BUILD_DIR)/*.deb
+
+# The Windows zip and installer, cross-built on this machine into build-windows. The first run
+# builds a static Qt for Windows into a cache folder (about 20 minutes on 8 CPUs, QT_JOBS).
+WINDOWS_DIR ?= build-windows
+QT_JOBS ?= 8
+windows:
+	JOBS=$(JOBS) QT_JOBS=$(QT_JOBS) scripts/windows/build.sh $(WINDOWS_DIR)
+
+# The tests of the Windows build under wine, the Windows command line's output compared with
+# this build's, and the installer installed silently. PRINTS names a folder of more prints to
+# compare.
+test-windows: windows build
+	JOBS=$(JOBS) scripts/windows/test.sh $(WINDOWS_DIR) $(BUILD_DIR) $(PRINTS)
 
 clean:
 	rm -rf $(BUILD_DIR)
