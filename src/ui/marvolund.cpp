@@ -66,8 +66,11 @@ Marvolund::Marvolund(QWidget *parent)
     , ui(new Ui::Marvolund)
 {
     // The form connects the on_<widget>_clicked slots by name. It also gives the progress bar
-    // its start value 0 and Help and Settings their square corners.
+    // its start value 0 and Help and Settings their square corners. Its places are drawn for
+    // Arial; another font moves them apart as far as its texts need.
     ui->setupUi(this);
+    fontFit = FontFit(this);
+    fontFit.apply();
 
     QValidator *nozzleRange = inputvalidators::nozzleTemperature(this);
     ui->e0temp->setValidator(nozzleRange);
@@ -114,6 +117,13 @@ void Marvolund::keyPressEvent(QKeyEvent *event)
     if (event->matches(QKeySequence::Cancel))
         return;
     QDialog::keyPressEvent(event);
+}
+
+void Marvolund::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange)
+        fontFit.apply();
+    QDialog::changeEvent(event);
 }
 
 void Marvolund::dragEnterEvent(QDragEnterEvent *event)

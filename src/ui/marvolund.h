@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/fontfit.h"
 #include "ui/sourcestamp.h"
 
 #include <QDialog>
@@ -37,6 +38,8 @@ public slots:
     void UpdateMsg(int cs, qint64 position = 0, qint64 size = 0);
 
 protected:
+    // The form's places and sizes follow a change of its fonts.
+    void changeEvent(QEvent *event) override;
     // A G-code file dropped on the window is scanned as if chosen with Select.
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
@@ -71,6 +74,7 @@ private:
     void appendParagraph(const QString &paragraph);
 
     Ui::Marvolund *ui;
+    FontFit fontFit;
     QTextCursor progressCursor;
     int notmakerbot = 0;
     SourceStamp scannedSource;
