@@ -2,7 +2,9 @@
 BUILD_DIR ?= build
 BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-PACKAGES = cmake make g++ qtbase5-dev desktop-file-utils appstream
+# fonts-liberation: the window is drawn for Arial, and Liberation Sans has its metrics; with a
+# wider font the window grows to fit its texts.
+PACKAGES = cmake make g++ qtbase5-dev desktop-file-utils appstream fonts-liberation
 # What `make package` needs on top: dpkg-shlibdeps for the dependencies, file for CPack.
 PACKAGE_TOOLS = dpkg-dev file
 PREFIX ?= /usr/local

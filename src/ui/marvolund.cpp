@@ -158,6 +158,11 @@ void Marvolund::setFileChooser(FileChooser chooser)
     fileChooser() = std::move(chooser);
 }
 
+void Marvolund::scanGivenSource(const QString &path)
+{
+    scanSource(path);
+}
+
 void Marvolund::UpdateMsg(int cs, qint64 position, qint64 size)
 {
     switch (cs) {

@@ -33,6 +33,9 @@ public:
     // brings the dialog back.
     static void setFileChooser(FileChooser chooser);
 
+    // Scans `path` as if chosen with Select.
+    void scanGivenSource(const QString &path);
+
 public slots:
     // `position` and `size` as the worker sent them with the code (see Mythread).
     void UpdateMsg(int cs, qint64 position = 0, qint64 size = 0);

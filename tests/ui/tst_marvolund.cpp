@@ -56,6 +56,7 @@ private slots:
     void cancelledChoiceChangesNothing();
     void chosenFile_data();
     void chosenFile();
+    void givenFileScansAsChosen();
     void helpLinkLeavesThroughTheWindow();
     void closingEndsTheProgram();
 
@@ -422,6 +423,22 @@ void TestMarvolund::chosenFile()
 
 // The help window's browser follows no link itself: the main window passes a click on to the
 // link opener, which lets only web links leave.
+// A file the program is started with ("Open with") is scanned as Select scans it.
+void TestMarvolund::givenFileScansAsChosen()
+{
+    const QString path = prints() + "twotone.gcode";
+    QVERIFY(QFile::copy(testenv::fixturePath("ui/twotone.gcode"), path));
+    window->scanGivenSource(path);
+    const QString given = pane();
+    QVERIFY(given.contains("twotone.gcode"));
+    QVERIFY(!widget<QPushButton>("Switch_Btn")->isHidden());
+
+    Marvolund::setFileChooser(
+        [&](QWidget *, const QString &, const QString &, const QString &) { return path; });
+    widget<QPushButton>("Select_Btn")->click();
+    QCOMPARE(pane(), given);
+}
+
 void TestMarvolund::helpLinkLeavesThroughTheWindow()
 {
     QList<QUrl> handedOver;

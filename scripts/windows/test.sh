@@ -1,0 +1,121 @@
+#!/bin/bash
+# `make test-windows`: the Windows build's tests under wine, on a throwaway wine prefix and a
+# virtual screen of its own; then the Windows zelvatrin-cli.exe over the test fixtures and
+# generated prints, each output compared byte for byte with the Linux build's (the line of the
+# conversion time aside); then the installer, installed silently, its program converting, and
+# uninstalled.
+#
+#   scripts/windows/test.sh <Windows build folder> <Linux build folder> [folder of more prints]
+set -euo pipefail
+
+repo=$(cd "$(dirname "$0")/../.." && pwd)
+windows=$(cd "$1" && pwd)
+linux=$(cd "$2" && pwd)
+prints=${3:-}
+jobs=${JOBS:-4}
+
+export WINE=${WINE:-/usr/lib/wine/wine64}
+export WINESERVER=${WINESERVER:-/usr/lib/wine/wineserver}
+work=$(mktemp -d)
+export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all
+# No downloads of wine's .NET and browser parts, no menu entries on this machine.
+export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
+xvfb_pid=
+finish() {
+    "$WINESERVER" -k 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap finish EXIT
+
+# wine's desktop process keeps the screen of the first wine call in a prefix, so the virtual
+# screen comes first.
+exec 3> "$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(cat "$work/display")
+exec 3>&-
+
+wine() { "$WINE" "$@"; }
+winepath() { "$WINE" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
+
+echo "== A fresh wine prefix"
+wine wineboot --init >/dev/null 2>&1
+"$WINESERVER" -w
+# Documents as Windows names it by default, below the user's profile folder, so that a test
+# with a home of its own (USERPROFILE) has its own Documents too.
+wine reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders' \
+    /v Personal /t REG_EXPAND_SZ /d '%USERPROFILE%\Documents' /f >/dev/null 2>&1
+
+failed=0
+echo "== The tests under wine"
+cmake -S "$repo" -B "$windows" -DCMAKE_CROSSCOMPILING_EMULATOR="$WINE" >/dev/null
+cmake --build "$windows" -j "$jobs"
+cat "$windows/tests/left-out-on-windows.txt"
+(cd "$windows" && ctest --output-on-failure -j "$jobs") || failed=1
+
+echo "== zelvatrin-cli.exe against the Linux build"
+compare() { # <folder of sources> <label>
+    local from=$1 label=$2 source name
+    for run in linux windows; do
+        mkdir -p "$work/$run/home/Documents" "$work/$run/$label"
+        find "$from" -maxdepth 1 -type f -name '*.gcode' ! -name 'ZV_*' -exec cp {} "$work/$run/$label/" \;
+    done
+    for source in "$work/linux/$label"/*.gcode; do
+        name=$(basename "$source")
+        HOME="$work/linux/home" XDG_DOCUMENTS_DIR= "$linux/zelvatrin-cli" -q "$source" >/dev/null 2>&1 || true
+        USERPROFILE=$(winepath "$work/windows/home") \
+            wine "$windows/zelvatrin-cli.exe" -q "$(winepath "$work/windows/$label/$name")" >/dev/null 2>&1 || true
+        local a="$work/linux/$label/ZV_$name" b="$work/windows/$label/ZV_$name"
+        if [ ! -e "$a" ] && [ ! -e "$b" ]; then
+            echo "same: $label/$name (converted by neither)"
+        elif cmp -s <(sed 's/^; Conversion time: .*/; Conversion time:/' "$a") \
+                    <(sed 's/^; Conversion time: .*/; Conversion time:/' "$b"); then
+            echo "same: $label/$name"
+        else
+            echo "DIFFERENT: $label/$name"
+            failed=1
+        fi
+    done
+}
+for folder in "$repo"/tests/fixtures/*/; do
+    compare "$folder" "fixtures-$(basename "$folder")"
+done
+mkdir -p "$work/generated"
+for seed in 1 2 3; do
+    "$linux/bench/zelvatrin-benchgen" "$work/generated/generated-$seed.gcode" 4 "$seed" >/dev/null
+done
+compare "$work/generated" generated
+[ -n "$prints" ] && compare "$prints" prints
+
+echo "== The installer"
+setup=$(ls "$windows"/zelvatrin-*-setup.exe)
+wine "$setup" /S
+"$WINESERVER" -w
+installed="$WINEPREFIX/drive_c/users/$USER/AppData/Local/Programs/Zelvatrin"
+[ -n "${USER:-}" ] || installed=$(find "$WINEPREFIX/drive_c/users" -maxdepth 5 -type d -path '*/AppData/Local/Programs/Zelvatrin' | head -1)
+for file in zelvatrin.exe zelvatrin-cli.exe README.txt LICENSE.txt uninstall.exe; do
+    [ -f "$installed/$file" ] || { echo "not installed: $file"; failed=1; }
+done
+wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Zelvatrin' /v UninstallString >/dev/null 2>&1 ||
+    { echo "no entry in Apps & features"; failed=1; }
+mkdir -p "$work/installed"
+cp "$repo/tests/fixtures/ui/twotone.gcode" "$work/installed/"
+USERPROFILE=$(winepath "$work/windows/home") \
+    wine "$installed/zelvatrin-cli.exe" -q "$(winepath "$work/installed/twotone.gcode")" >/dev/null 2>&1 || true
+if cmp -s <(sed 's/^; Conversion time: .*//' "$work/installed/ZV_twotone.gcode" 2>/dev/null) \
+          <(sed 's/^; Conversion time: .*//' "$work/linux/fixtures-ui/ZV_twotone.gcode"); then
+    echo "the installed zelvatrin-cli.exe converts as the Linux build"
+else
+    echo "the installed zelvatrin-cli.exe did not convert as the Linux build"
+    failed=1
+fi
+wine "$installed/uninstall.exe" /S
+"$WINESERVER" -w
+sleep 2
+[ ! -e "$installed/zelvatrin.exe" ] || { echo "the uninstaller left the program"; failed=1; }
+
+[ "$failed" = 0 ] && echo "test-windows: all passed" || echo "test-windows: FAILED"
+exit "$failed"
