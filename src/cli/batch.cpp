@@ -14,6 +14,7 @@
 #include "frontend/heatercheck.h"
 #include "frontend/inputcheck.h"
 #include "frontend/resultnotices.h"
+#include "frontend/standbycheck.h"
 #include "frontend/startupmessages.h"
 #include "preview/previewrenderer.h"
 #include "preview/previewtexts.h"
@@ -112,7 +113,7 @@ bool Batch::convertFile(const QString &source, const QString &picture)
         return false;
     // The window warns of a cold nozzle at the convert button; here every warning of a file
     // follows the line that names it, also in a quiet run.
-    const QStringList warnings = heaterWarnings(converter) + resultNotices(converter);
+    const QStringList warnings = heaterWarnings(converter) + standbyWarnings(converter) + resultNotices(converter);
     report.converted(converter.inputfile, converter.outputfile, warnings);
     warned = warned || !warnings.isEmpty();
     if (!options.previewFile().isEmpty() && !writePicture(picture))

@@ -48,6 +48,16 @@ inline const QString lockWaitDescription = QStringLiteral(
     "Seconds each file waits for a lock file that cannot be checked (empty, damaged, or made on "
     "another computer) before it is given up, 0 to 86400 (default: 30). A lock of a running "
     "conversion of this computer is waited for as long as it runs.");
+inline const QString standbyDescription = QStringLiteral(
+    "Temperature in degrees, 0 to 300, that an idle nozzle rests at for this run, or off to keep "
+    "both nozzles at print temperature to the end (default: the profile's).");
+inline const QString standbyValue = QStringLiteral("degrees|off");
+inline const QString standbyOff = QStringLiteral("off");
+inline const QString standbyRange = QStringLiteral("give a whole number of degrees from 0 to 300, or off.");
+inline const QString preheatDescription = QStringLiteral(
+    "Seconds of printing, 0 to 3600, by which a resting nozzle is heated again ahead of its next use, "
+    "for this run (default: the profile's, or 30).");
+inline const QString preheatRange = QStringLiteral("give a whole number of seconds from 0 to 3600.");
 inline const QString seconds = QStringLiteral("seconds");
 inline const QString lockWaitRange = QStringLiteral("give a whole number of seconds from 0 to 86400.");
 inline const QString degrees = QStringLiteral("degrees");

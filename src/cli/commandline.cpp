@@ -2,6 +2,7 @@
 
 #include "cli/clitexts.h"
 #include "core/record/converter.h"
+#include "core/temperatures/standbymode.h"
 #include "frontend/digitsvalidator.h"
 #include "frontend/frontendtexts.h"
 #include "frontend/inputvalidators.h"
@@ -74,14 +75,20 @@ bool readSize(const QString &text, QSize &size)
     return true;
 }
 
-// Plain digits, as the window's number fields take them, up to a day.
-bool readLockWait(const QString &text, int &seconds)
+// Plain digits, as the window's number fields take them, up to `top`.
+bool isWholeUpTo(const QString &text, int top)
 {
     QString value = text;
     int position = value.size();
-    if (DigitsValidator(maxLockWaitSeconds, nullptr).validate(value, position) != QValidator::Acceptable)
+    return DigitsValidator(top, nullptr).validate(value, position) == QValidator::Acceptable;
+}
+
+// Up to a day.
+bool readLockWait(const QString &text, int &seconds)
+{
+    if (!isWholeUpTo(text, maxLockWaitSeconds))
         return false;
-    seconds = value.toInt();
+    seconds = text.toInt();
     return true;
 }
 
@@ -116,6 +123,12 @@ Commandline::Outcome Commandline::parse(const QStringList &arguments)
     const QCommandLineOption lockWaitFlag(QStringLiteral("lock-wait"), clitexts::lockWaitDescription,
                                           clitexts::seconds);
     parser.addOption(lockWaitFlag);
+    const QCommandLineOption standbyFlag(QStringLiteral("standby"), clitexts::standbyDescription,
+                                         clitexts::standbyValue);
+    parser.addOption(standbyFlag);
+    const QCommandLineOption preheatFlag(QStringLiteral("preheat"), clitexts::preheatDescription,
+                                         clitexts::seconds);
+    parser.addOption(preheatFlag);
     parser.addPositionalArgument(clitexts::filesName, clitexts::filesDescription, clitexts::filesSyntax);
 
     if (!parser.parse(arguments)) {
@@ -173,6 +186,8 @@ Commandline::Outcome Commandline::parse(const QStringList &arguments)
                                              clitexts::lockWaitRange);
         return Outcome::BadUsage;
     }
+    if (!readPlanOptions(parser, standbyFlag, preheatFlag))
+        return Outcome::BadUsage;
     sources = parser.positionalArguments();
     if (sources.isEmpty()) {
         problem = clitexts::noFiles;
@@ -181,10 +196,36 @@ Commandline::Outcome Commandline::parse(const QStringList &arguments)
     return Outcome::Run;
 }
 
+bool Commandline::readPlanOptions(const QCommandLineParser &parser, const QCommandLineOption &standbyFlag,
+                                  const QCommandLineOption &preheatFlag)
+{
+    if (parser.isSet(standbyFlag)) {
+        const QString value = parser.value(standbyFlag);
+        if (value != clitexts::standbyOff && !isWholeUpTo(value, standbymode::highestStandby)) {
+            problem = clitexts::refusedValue.arg(standbyFlag.names().first(), value, clitexts::standbyRange);
+            return false;
+        }
+        standby = value == clitexts::standbyOff ? QString() : value;
+    }
+    if (parser.isSet(preheatFlag)) {
+        const QString value = parser.value(preheatFlag);
+        if (!isWholeUpTo(value, standbymode::longestPreheat)) {
+            problem = clitexts::refusedValue.arg(preheatFlag.names().first(), value, clitexts::preheatRange);
+            return false;
+        }
+        preheat = value;
+    }
+    return true;
+}
+
 void Commandline::applyInputs(Converter &record) const
 {
     for (const Input &input : inputs)
         record.*input.field = input.value;
+    if (standby)
+        record.standbytemp = *standby;
+    if (preheat)
+        record.preheattime = *preheat;
 }
 
 bool Commandline::gives(QString Converter::*field) const

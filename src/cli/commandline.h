@@ -5,7 +5,11 @@
 #include <QStringList>
 #include <QVector>
 
+#include <optional>
+
 class Converter;
+class QCommandLineOption;
+class QCommandLineParser;
 
 // The options of one run, checked as the window checks its fields: an input value is taken only
 // where the window's validator lets the field hold it.
@@ -45,7 +49,13 @@ private:
         QString value;
     };
 
+    bool readPlanOptions(const QCommandLineParser &parser, const QCommandLineOption &standbyFlag,
+                         const QCommandLineOption &preheatFlag);
+
     QVector<Input> inputs;
+    // --standby ("" for off) and --preheat, over what the profile says.
+    std::optional<QString> standby;
+    std::optional<QString> preheat;
     QStringList sources;
     QString profile;
     QString profileGiven;

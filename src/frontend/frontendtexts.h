@@ -82,6 +82,15 @@ inline const QString leftPartsGoRight = QStringLiteral(
 // %1: E1's temperature.
 inline const QString t1PrimedCold =
     QStringLiteral(" T1 is heated to %1 °C: its priming line will not extrude at that temperature.");
+// %1: the standby temperature, %2: the nozzle's field label, %3: its print temperature.
+inline const QString standbyNotBelowPrint = QStringLiteral(
+    "<strong>The standby temperature of %1 °C is not below %2's %3 °C, so a resting nozzle would not "
+    "cool: nothing is converted. Lower the standby temperature in Settings (or --standby), or leave "
+    "it empty to keep both nozzles hot.</strong>");
+// %1: the nozzle (T0, T1), %2: the seconds it needs to heat, %3: the standby temperature, %4: the
+// print temperature, %5: the preheat seconds, %6: the wait.
+inline const QString preheatTooShort = QStringLiteral(
+    "<strong>%1 needs %2 s to heat from %3 to %4 °C, and preheat is %5 s, so each change waits about %6 s</strong>");
 inline const QString rightNozzle = QStringLiteral("right");
 inline const QString leftNozzle = QStringLiteral("left");
 

@@ -2,6 +2,7 @@
 
 #include "core/record/converter.h"
 #include "core/record/jobnumbers.h"
+#include "core/temperatures/standbymode.h"
 #include "frontend/frontendtexts.h"
 
 namespace {
@@ -36,10 +37,11 @@ QString rightNozzleGrams(const Converter &record, bool takesLeftParts)
 }
 
 // A heated T1 whose parts go to T0 still gets its priming line, which it cannot push at that
-// temperature; the priming then selects T0 for the model.
+// temperature; the priming then selects T0 for the model. The temperature plan heats and primes
+// no nozzle that never prints.
 QString t1AfterItsPriming(const Converter &record)
 {
-    if (!heatedForPrinting(record.e1temp))
+    if (!heatedForPrinting(record.e1temp) || standbymode::standbyTemperature(record))
         return QString();
     return frontendtexts::t1PrimedCold.arg(record.e1temp.toHtmlEscaped());
 }

@@ -2,6 +2,7 @@
 
 #include "core/record/converter.h"
 #include "frontend/frontendtexts.h"
+#include "frontend/standbycheck.h"
 #include "profiles/profilerules.h"
 
 #include <utility>
@@ -24,5 +25,5 @@ QStringList inputNotices(const Converter &record)
         notices << frontendtexts::noProfileLoaded;
     else if (!isWholePlateWidth(record.xwidth) || !isWholePlateWidth(record.ywidth))
         notices << frontendtexts::plateNotWhole;
-    return notices;
+    return notices + standbyRefusals(record);
 }

@@ -1,5 +1,6 @@
 #include "frontend/inputvalidators.h"
 
+#include "core/temperatures/standbymode.h"
 #include "frontend/digitsvalidator.h"
 
 #include <QRegExp>
@@ -54,6 +55,16 @@ QValidator *fanSpeed(QObject *parent)
 QValidator *plateWidth(QObject *parent)
 {
     return new DigitsValidator(9999, parent);
+}
+
+QValidator *standbyTemperature(QObject *parent)
+{
+    return new DigitsValidator(standbymode::highestStandby, parent);
+}
+
+QValidator *preheatSeconds(QObject *parent)
+{
+    return new DigitsValidator(standbymode::longestPreheat, parent);
 }
 
 } // namespace inputvalidators

@@ -16,5 +16,9 @@ QValidator *fanSpeed(QObject *parent);          // 0 to 100, one object for both
 // Settings' plate widths: whole millimetres in plain digits, up to 9999. A 0 is typed on the
 // way to other numbers, so it is refused only at Save.
 QValidator *plateWidth(QObject *parent);
+// Settings' temperature plan: the standby temperature, 0 to 300, and the preheat, 0 to 3600
+// seconds, in plain digits; empty turns the mode off, or takes the default preheat.
+QValidator *standbyTemperature(QObject *parent);
+QValidator *preheatSeconds(QObject *parent);
 
 } // namespace inputvalidators

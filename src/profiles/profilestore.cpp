@@ -25,6 +25,8 @@ struct ProfileText
 {
     std::optional<QString> xwidth;
     std::optional<QString> ywidth;
+    QString standbytemp;
+    QString preheattime;
     QString startgcode;
     QString endgcode;
 };
@@ -78,6 +80,12 @@ ProfileText parseProfile(const QStringList &lines)
             profile.xwidth = value;
         if (auto value = valueAfter(line, QLatin1String(ywidthKey)))
             profile.ywidth = value;
+        if (section == Section::None) {
+            if (auto value = valueAfter(line, QLatin1String(standbyKey)))
+                profile.standbytemp = *value;
+            if (auto value = valueAfter(line, QLatin1String(preheatKey)))
+                profile.preheattime = *value;
+        }
         if (line.startsWith(QLatin1String(startMarker)))
             section = Section::Start;
         else if (line.startsWith(QLatin1String(endMarker)))
@@ -127,6 +135,12 @@ bool replaceFile(const QString &path, const QByteArray &bytes)
     return file.commit();
 }
 
+// A line that a profile without the value leaves out, so it stays as older versions wrote it.
+QString optionalLine(const char *key, const QString &value)
+{
+    return value.isEmpty() ? QString() : QLatin1String(key) + value + QLatin1Char('\n');
+}
+
 } // namespace
 
 void Converter::loadProfile(const QString &fileName)
@@ -136,6 +150,9 @@ void Converter::loadProfile(const QString &fileName)
             xwidth = *profile->xwidth;
         if (profile->ywidth)
             ywidth = *profile->ywidth;
+        // Optional: a profile without them has the mode off.
+        standbytemp = profile->standbytemp;
+        preheattime = profile->preheattime;
         startgcode = profile->startgcode;
         endgcode = profile->endgcode;
     }
@@ -199,7 +216,8 @@ bool Converter::writeProfile(bool current)
             return false;
         const QByteArray bytes = encoded(
             QLatin1String(xwidthKey) + xwidth + QLatin1Char('\n') + QLatin1String(ywidthKey) + ywidth
-            + QLatin1String("\n\n") + QLatin1String(startMarker) + QLatin1Char('\n') + startgcode
+            + QLatin1Char('\n') + optionalLine(standbyKey, standbytemp) + optionalLine(preheatKey, preheattime)
+            + QLatin1Char('\n') + QLatin1String(startMarker) + QLatin1Char('\n') + startgcode
             + QLatin1Char('\n') + QLatin1String(endMarker) + QLatin1Char('\n') + endgcode);
         // A file that loading would refuse is not written: the profile would be lost at the
         // next start.

@@ -11,6 +11,10 @@ inline constexpr char xwidthKey[] = "Xwidth:";
 inline constexpr char ywidthKey[] = "Ywidth:";
 inline constexpr char startMarker[] = "Start.gcode";
 inline constexpr char endMarker[] = "End.gcode";
+// Optional lines before the Start block, which versions without them ignore: the temperature an
+// idle nozzle rests at, and how many seconds ahead of its next use it is heated again.
+inline constexpr char standbyKey[] = "Standby:";
+inline constexpr char preheatKey[] = "Preheat:";
 
 // Cache file keys.
 inline constexpr char defaultKey[] = "Default: ";

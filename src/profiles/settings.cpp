@@ -57,6 +57,11 @@ Settings::Settings(QWidget *parent)
     ui->ywidth->setValidator(width);
     explainRefusals(ui->xwidth, fixedText(settingstexts::xWidthLabel), fixedText(settingstexts::widthRule));
     explainRefusals(ui->ywidth, fixedText(settingstexts::yWidthLabel), fixedText(settingstexts::widthRule));
+    explainRefusals(ui->standbytemp, fixedText(settingstexts::standbyLabel), fixedText(settingstexts::standbyRule));
+    explainRefusals(ui->preheattime, fixedText(settingstexts::preheatLabel), fixedText(settingstexts::preheatRule));
+    ui->standbytemp->setValidator(inputvalidators::standbyTemperature(this));
+    ui->preheattime->setValidator(inputvalidators::preheatSeconds(this));
+    ui->standbyNote->setText(fixedText(settingstexts::standbyExplanation));
     addini = new Addini;
     connect(addini, &Addini::havenameit_signal, this, &Settings::create_new_ini_slot);
 }
@@ -194,6 +199,8 @@ void Settings::showProfile()
 {
     showPlate(converter.xwidth, converter.ywidth);
     // Plain text: a block whose first line looks like markup must come back unchanged on Save.
+    ui->standbytemp->setText(converter.standbytemp);
+    ui->preheattime->setText(converter.preheattime);
     ui->startgcode->setPlainText(converter.startgcode);
     ui->endgcode->setPlainText(converter.endgcode);
 }
@@ -213,6 +220,8 @@ bool Settings::storeProfile(const QString &fileName)
     draft.profilename = fileName;
     draft.xwidth = ui->xwidth->text();
     draft.ywidth = ui->ywidth->text();
+    draft.standbytemp = ui->standbytemp->text();
+    draft.preheattime = ui->preheattime->text();
     draft.startgcode = ui->startgcode->toPlainText();
     draft.endgcode = ui->endgcode->toPlainText();
     if (!draft.writeProfile(true)) {

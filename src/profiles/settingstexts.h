@@ -62,6 +62,16 @@ inline constexpr char deleteQuestionPrefix[] = "Delete the profile ";
 inline constexpr char deleteQuestionSuffix[] = "? This cannot be undone.";
 inline constexpr char deleteAction[] = "Delete";
 
+// The temperature plan's fields, their rules as the refusal tip gives them, and the note under them.
+inline constexpr char standbyLabel[] = "Standby";
+inline constexpr char standbyRule[] = "give whole degrees from 0 to 300 in digits, or leave it empty.";
+inline constexpr char preheatLabel[] = "Preheat";
+inline constexpr char preheatRule[] = "give whole seconds from 0 to 3600 in digits, or leave it empty.";
+inline constexpr char standbyExplanation[] =
+    "With a standby temperature, a nozzle that waits long for its next use cools to it, is heated "
+    "again the preheat time before that use and switched off after its last. Empty: both nozzles "
+    "stay hot to the end. Preheat is 30 s when empty.";
+
 // "Could not delete " + file name + ": " + the system's reason.
 inline constexpr char deleteFailedPrefix[] = "Could not delete ";
 inline constexpr char deleteFailedSeparator[] = ": ";

@@ -12,6 +12,7 @@
 #include "frontend/inputvalidators.h"
 #include "frontend/paneparagraph.h"
 #include "frontend/resultnotices.h"
+#include "frontend/standbycheck.h"
 #include "frontend/startupmessages.h"
 #include "profiles/configstartup.h"
 #include "profiles/settings.h"
@@ -225,7 +226,7 @@ void Marvolund::on_Switch_Btn_clicked()
         return;
     }
     // Converted all the same: a nozzle may be heated by hand.
-    for (const QString &warning : heaterWarnings(converter))
+    for (const QString &warning : heaterWarnings(converter) + standbyWarnings(converter))
         appendParagraph(warning);
 
     ui->Select_Btn->setEnabled(false);

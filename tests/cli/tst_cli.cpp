@@ -35,6 +35,7 @@ private slots:
     void sourceEndedEarly();
     void warnings_data();
     void warnings();
+    void standbyNotBelowPrintIsNotConverted();
 
 private:
     std::unique_ptr<QTemporaryDir> home;
@@ -204,6 +205,12 @@ void TestCli::refusedUsage_data()
     QTest::newRow("lock wait above a day") << QStringList{"--lock-wait", "86401"} << "--lock-wait \"86401\" is refused";
     QTest::newRow("lock wait with a fraction") << QStringList{"--lock-wait", "1.5"} << "--lock-wait \"1.5\" is refused";
     QTest::newRow("empty lock wait") << QStringList{"--lock-wait", ""} << "--lock-wait \"\" is refused";
+    QTest::newRow("standby above 300") << QStringList{"--standby", "301"}
+                                       << "--standby \"301\" is refused: give a whole number of degrees from 0 to 300, or off.";
+    QTest::newRow("standby neither degrees nor off") << QStringList{"--standby", "Off"} << "--standby \"Off\" is refused";
+    QTest::newRow("preheat above an hour") << QStringList{"--preheat", "3601"}
+                                           << "--preheat \"3601\" is refused: give a whole number of seconds from 0 to 3600.";
+    QTest::newRow("preheat with a fraction") << QStringList{"--preheat", "2.5"} << "--preheat \"2.5\" is refused";
     QTest::newRow("no file") << QStringList{"--quiet"} << "No file given.";
 }
 
@@ -490,6 +497,14 @@ void TestCli::warnings_data()
         << QStringList{"--strict", "--e1-temp", "160"} << "400 400" << 3
         << QStringList{result, "E1 is 160 °C, below the 170 °C that Marlin needs by default to extrude: the left "
                                "nozzle would print nothing of its 0.412 g."};
+    QTest::newRow("preheat shorter than the heating, strict")
+        << QStringList{"--strict", "--standby", "150", "--preheat", "20"} << "400 400" << 3
+        << QStringList{result, "T0 needs 40 s to heat from 150 to 230 °C, and preheat is 20 s, so each change waits "
+                               "about 20 s",
+                       "T1 needs 33 s to heat from 150 to 215 °C, and preheat is 20 s, so each change waits "
+                       "about 13 s"};
+    QTest::newRow("standby off for this run") << QStringList{"--strict", "--standby", "off", "--preheat", "20"}
+                                              << "400 400" << 0 << QStringList{result};
     QTest::newRow("left parts printed by the right nozzle, strict")
         << QStringList{"--strict", "--e1-temp", "100"} << "400 400" << 3
         << QStringList{result, "E1 is 100 °C (150 or less), so every tool change selects T0: the left nozzle's "
@@ -518,6 +533,20 @@ void TestCli::warnings()
     QCOMPARE(said.mid(said.size() - expected.size()), expected);
     if (options.contains("-q"))
         QCOMPARE(said.size(), expected.size());
+}
+
+// The file is refused as an input that cannot be converted: nothing is written, the run goes on
+// with the next file.
+void TestCli::standbyNotBelowPrintIsNotConverted()
+{
+    const CliRun run = runCli({"--standby", "215", prints + "twotone.gcode"});
+
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(!QFile::exists(prints + "ZV_twotone.gcode"));
+    QVERIFY2(run.errors.contains("The standby temperature of 215 °C is not below E1's 215 °C, so a resting nozzle "
+                                 "would not cool: nothing is converted."),
+             qPrintable(run.errors));
+    QVERIFY2(run.errors.contains(prints + "twotone.gcode: not converted"), qPrintable(run.errors));
 }
 
 ZV_TEST_MAIN(TestCli)

@@ -248,20 +248,31 @@ private slots:
     void writeProfileRoundTrip_data()
     {
         QTest::addColumn<QString>("endgcode");
+        QTest::addColumn<QString>("standbytemp");
+        QTest::addColumn<QString>("preheattime");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("endAfterLoad");
-        const QByteArray head = "Xwidth:350\nYwidth:250\n\nStart.gcode\nG28\n G1 \n\nEnd.gcode\n";
-        QTest::newRow("blocks as loaded") << "M84\n" << head + "M84\n" << "M84\n";
-        QTest::newRow("end block without line feed") << "M84" << head + "M84" << "M84\n";
+        const QByteArray plate = "Xwidth:350\nYwidth:250\n";
+        const QByteArray blocks = "\nStart.gcode\nG28\n G1 \n\nEnd.gcode\n";
+        QTest::newRow("blocks as loaded") << "M84\n" << "" << "" << plate + blocks + "M84\n" << "M84\n";
+        QTest::newRow("end block without line feed") << "M84" << "" << "" << plate + blocks + "M84" << "M84\n";
+        QTest::newRow("standby and preheat before the Start block")
+            << "M84\n" << "150" << "45" << plate + "Standby:150\nPreheat:45\n" + blocks + "M84\n" << "M84\n";
+        QTest::newRow("standby without a preheat") << "M84\n" << "0" << "" << plate + "Standby:0\n" + blocks + "M84\n"
+                                                   << "M84\n";
     }
 
     void writeProfileRoundTrip()
     {
         QFETCH(QString, endgcode);
+        QFETCH(QString, standbytemp);
+        QFETCH(QString, preheattime);
         Converter c;
         c.profilename = "Bench.ini";
         c.xwidth = "350";
         c.ywidth = "250";
+        c.standbytemp = standbytemp;
+        c.preheattime = preheattime;
         c.startgcode = "G28\n G1 \n";
         c.endgcode = endgcode;
         QVERIFY(c.writeProfile(true));
@@ -271,8 +282,43 @@ private slots:
         loaded.loadProfile("Bench.ini");
         QCOMPARE(loaded.xwidth, c.xwidth);
         QCOMPARE(loaded.ywidth, c.ywidth);
+        QCOMPARE(loaded.standbytemp, c.standbytemp);
+        QCOMPARE(loaded.preheattime, c.preheattime);
         QCOMPARE(loaded.startgcode, c.startgcode);
         QTEST(loaded.endgcode, "endAfterLoad");
+    }
+
+    // The plan's lines count before the Start block only, and a profile without them turns the
+    // mode off, whatever the profile loaded before said.
+    void planLines_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("standbytemp");
+        QTest::addColumn<QString>("preheattime");
+        QTest::addColumn<QString>("startgcode");
+        QTest::newRow("none: the mode is off") << QByteArray("Xwidth:300\nYwidth:200\n\nStart.gcode\nG28\n") << ""
+                                               << "" << "G28\n";
+        QTest::newRow("both before the Start block")
+            << QByteArray("Xwidth:300\nYwidth:200\nStandby:150\nPreheat:45\n\nStart.gcode\nG28\n") << "150" << "45"
+            << "G28\n";
+        QTest::newRow("inside the Start block they are code")
+            << QByteArray("Xwidth:300\nYwidth:200\n\nStart.gcode\nStandby:150\nG28\n") << "" << ""
+            << "Standby:150\nG28\n";
+        QTest::newRow("keys are case-sensitive") << QByteArray("standby:150\nPREHEAT:45\nStart.gcode\nG28\n") << ""
+                                                 << "" << "G28\n";
+    }
+
+    void planLines()
+    {
+        QFETCH(QByteArray, content);
+        put("T.ini", content);
+        Converter c;
+        c.standbytemp = "170";
+        c.preheattime = "20";
+        c.loadProfile("T.ini");
+        QTEST(c.standbytemp, "standbytemp");
+        QTEST(c.preheattime, "preheattime");
+        QTEST(c.startgcode, "startgcode");
     }
 
     void existingFilesUntouched()

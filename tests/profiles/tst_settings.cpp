@@ -411,6 +411,34 @@ private slots:
         QCOMPARE(fileBytes("ZV_CACHE"), cacheBytes(defaultFile));
     }
 
+    // Each profile shows its own plan values (none for a profile without them), and the typed
+    // ones are saved before its Start block; the fields take plain digits only.
+    void standbyFields()
+    {
+        writeProfile("Bench.ini", "Xwidth:300\nYwidth:200\nStandby:150\nPreheat:45\n\nStart.gcode\nG28\n");
+        writeProfile("Plain.ini", profileBytes("300", "200", "G28", "M84"));
+        Settings *settings = openSettings();
+        Form f(settings);
+        auto *standby = settings->findChild<QLineEdit *>("standbytemp");
+        auto *preheat = settings->findChild<QLineEdit *>("preheattime");
+        f.select("Bench");
+        QCOMPARE(standby->text(), QStringLiteral("150"));
+        QCOMPARE(preheat->text(), QStringLiteral("45"));
+        f.select("Plain");
+        QCOMPARE(standby->text(), QString());
+        QCOMPARE(preheat->text(), QString());
+        retype(standby, "17o0");
+        retype(preheat, "4000");
+        QCOMPARE(standby->text(), QStringLiteral("170"));
+        QCOMPARE(preheat->text(), QStringLiteral("400"));
+        QTest::mouseClick(f.save, Qt::LeftButton);
+
+        QVERIFY(dialogEnded());
+        QCOMPARE(fileBytes("Plain.ini"),
+                 "Xwidth:300\nYwidth:200\nStandby:170\nPreheat:400\n\nStart.gcode\nG28\n\nEnd.gcode\nM84\n");
+        QCOMPARE(converter.standbytemp, QStringLiteral("170"));
+    }
+
     void save_data()
     {
         QTest::addColumn<QString>("name");

@@ -25,6 +25,10 @@ struct ConversionInputs
     QString leftextrusion;
     QString printtime;
     QString thickness;
+    // The profile's temperature plan: the standby temperature of an idle nozzle (empty: both
+    // stay at print temperature to the end) and the preheat seconds (empty: the default).
+    QString standbytemp;
+    QString preheattime;
     quint32 skiplines = 0;
     qint32 lasttool = 0;
     float minmodely = 0.0f;
