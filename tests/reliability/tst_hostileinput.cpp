@@ -50,14 +50,6 @@ qint64 convertInWindowProgram(const QString &path)
     return peak.hasMatch() ? peak.captured(1).toLongLong() : -1;
 }
 
-// X and Y as the rules write them for the window's default plate (half width 200): the word's
-// value text read by QString::toFloat, moved in float, written by QString::number.
-QByteArray plateWord(char letter, const QByteArray &valueText)
-{
-    const float moved = 200 + QString::fromLatin1(valueText).toFloat();
-    return letter + QString::number(double(moved), 'f', 3).toLatin1();
-}
-
 } // namespace
 
 void TestHostileInput::initTestCase()
@@ -153,6 +145,7 @@ void TestHostileInput::hugeInputs_data()
     QTest::newRow("50 MB of short lines") << "short lines" << qint64(80);
     QTest::newRow("50 MB comment line") << "comment" << qint64(fiftyMegabytes);
     QTest::newRow("50 MB move word") << "move" << qint64(fiftyMegabytes);
+    QTest::newRow("50 MB move of words rewritten") << "words" << qint64(fiftyMegabytes);
     QTest::newRow("50 MB of NUL bytes") << "nul" << qint64(fiftyMegabytes);
 }
 
@@ -172,7 +165,12 @@ void TestHostileInput::hugeInputs()
     } else if (kind == "move") {
         const QByteArray digits(fiftyMegabytes, '7');
         body = "G1 X" + digits + " Y2; Infill\n";
-        expected = "\nG1 " + plateWord('X', digits) + " Y202.000; Infill\n";
+        // Longer than any number text: damaged, and copied as it stands.
+        expected = "\nG1 X" + digits + " Y202.000; Infill\n";
+    } else if (kind == "words") {
+        // Every copy of every word rewritten: the line comes out three times as long.
+        body = "G1 " + QByteArray("X1 Y1 A1 ").repeated(fiftyMegabytes / 9) + "; Infill\n";
+        expected = "\nG1 " + QByteArray("X201.000 Y201.000 E1.00000 ").repeated(3) + "X201.000";
     } else {
         body = QByteArray(fiftyMegabytes, '\0');
         expected = "\n" + body + "\n";
@@ -187,10 +185,9 @@ void TestHostileInput::hugeInputs()
 
     if (!memoryMeasurable)
         return;
-    // Nothing grows with the file, only with its longest line: the reader's block rounded up to
-    // a power of two, the scan's copy, the move's command, a number text read through a QString
-    // (two bytes a character), the rewritten line. A 50 MB move word needs about six times it.
-    const qint64 boundKilobytes = basePeakKilobytes + 16 * 1024 + 8 * longestLine / 1024;
+    // Nothing grows with the file, and a line costs at most its own length besides a bounded
+    // amount: the reader's pieces and the rewrites of a move's words, which never hold the line.
+    const qint64 boundKilobytes = basePeakKilobytes + 16 * 1024 + longestLine / 1024;
     QVERIFY2(peak <= boundKilobytes, qPrintable(QString("peak %1 kB, bound %2 kB").arg(peak).arg(boundKilobytes)));
 }
 

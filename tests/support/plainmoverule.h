@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/numbers/numbertext.h"
 #include "core/record/converter.h"
 
 #include <QRegularExpression>
@@ -22,6 +23,8 @@ inline QString plainMoveRule(const QString &line)
         const QString text = extruder ? Converter::extractNumber(after) : after.section(QLatin1Char(' '), 0, 0);
         if (extruder && !text.contains(QRegularExpression(QStringLiteral("[0-9]"))))
             continue; // no number of its own: the word stays as it is
+        if (size_t(text.size()) > longestNumberText)
+            continue; // damaged text, which stays as it is too
         const float value = text.toFloat();
         if (letter == QLatin1Char('X') || letter == QLatin1Char('Y')) {
             const float plate = halfPlate[letter == QLatin1Char('Y')] + value;

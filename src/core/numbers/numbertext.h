@@ -28,6 +28,10 @@ char *writeShortFixed(char *to, double v, int decimals);
 template <int decimals>
 char *writeShortFixed(char *to, double v);
 
+// No number text longer than this is read: a word whose value text is longer is damaged text,
+// which the rules copy as it stands. Reading it would cost memory in proportion to it.
+constexpr size_t longestNumberText = 4096;
+
 // The text [begin, end) read as QString::toFloat reads it from a line in the locale's 8-bit
 // encoding (parsed to double, then rounded to float; 0 when it is not a number).
 float parseFloat(const char *begin, const char *end);

@@ -2,6 +2,8 @@
 
 #include "core/reading/gcodeline.h"
 
+#include <algorithm>
+
 namespace {
 
 // Whether a byte is the first of some label: only there the texts are compared.
@@ -10,6 +12,14 @@ constexpr std::array<bool, 256> labelStarts = [] {
     for (std::string_view text : MoveLabels::texts)
         table[static_cast<unsigned char>(text[0])] = true;
     return table;
+}();
+
+// Labels that begin this many bytes before the end of a piece may go on in the next.
+constexpr size_t labelReach = [] {
+    size_t longest = 0;
+    for (std::string_view text : MoveLabels::texts)
+        longest = std::max(longest, text.size());
+    return longest - 1;
 }();
 
 } // namespace
@@ -27,4 +37,20 @@ MoveLabels MoveLabels::in(std::string_view text)
         }
     }
     return MoveLabels(found);
+}
+
+void LabelScan::take(std::string_view piece)
+{
+    tail.append(piece.substr(0, labelReach));
+    found = found | MoveLabels::in(tail) | MoveLabels::in(piece);
+    if (piece.size() >= labelReach)
+        tail.assign(piece.substr(piece.size() - labelReach));
+    else if (tail.size() > labelReach)
+        tail.erase(0, tail.size() - labelReach);
+}
+
+void LabelScan::clear()
+{
+    found = MoveLabels();
+    tail.clear();
 }

@@ -3,6 +3,7 @@
 #include "core/rules/gcodetexts.h"
 
 #include <array>
+#include <string>
 #include <string_view>
 
 // The slicer's labels ("Bridge", "Restart", ...) that a move line contains anywhere, found in
@@ -29,4 +30,18 @@ private:
     }
 
     unsigned found = 0;
+};
+
+// The labels of a text that comes in pieces: a label may begin in one piece and end in another.
+class LabelScan
+{
+public:
+    void take(std::string_view piece);
+    // Starts again, for a text that begins here.
+    void clear();
+    MoveLabels labels() const { return found; }
+
+private:
+    MoveLabels found;
+    std::string tail; // the text's last bytes, where a label may begin
 };

@@ -11,11 +11,8 @@
 
 namespace {
 
-constexpr size_t scratchSize = 512;
 constexpr int planeDecimals = 3;
 constexpr int extrusionDecimals = 5;
-// A letter and any float with five decimals.
-constexpr size_t longestWordText = 1 + 1 + 39 + 1 + extrusionDecimals;
 
 float parse(std::string_view text)
 {
@@ -42,9 +39,6 @@ BodyTranslator::BodyTranslator(const JobNumbers &numbers, quint8 &accelstate)
     , fans(numbers)
     , acceleration(accelstate)
 {
-    working.reserve(scratchSize);
-    rebuilt.reserve(scratchSize);
-    needle.reserve(scratchSize);
 }
 
 BodyTranslator::State BodyTranslator::state() const
@@ -59,25 +53,7 @@ void BodyTranslator::setState(const State &state)
     acceleration.set(state.accelstate);
 }
 
-std::string_view BodyTranslator::toolChange(std::string_view line, GcodeWriter &out)
-{
-    toolChangeTotals(out);
-    if (!numbers.toolChangesKeepTool)
-        return gcodetext::defaultTool;
-    // Every "M135 " becomes a line feed, so "M135 T1" becomes the tool line "T1".
-    result.clear();
-    size_t copied = 0;
-    for (size_t at = line.find(gcodetext::toolChange); at != std::string_view::npos;
-         at = line.find(gcodetext::toolChange, copied)) {
-        result.append(line.substr(copied, at - copied));
-        result.put('\n');
-        copied = at + gcodetext::toolChange.size();
-    }
-    result.append(line.substr(copied));
-    return result.view();
-}
-
-void BodyTranslator::toolChangeTotals(GcodeWriter &out)
+void BodyTranslator::toolChange(GcodeWriter &out)
 {
     out.writeLine(gcodetext::extrusionAmount);
     out.write(gcodetext::t0Amount);
@@ -86,7 +62,6 @@ void BodyTranslator::toolChangeTotals(GcodeWriter &out)
     out.write(gcodetext::t1Amount);
     out.writeFixed(position.currentB, extrusionDecimals);
     out.put('\n');
-    // Left open: the tool line below begins with the line feed that ends it.
     out.write(gcodetext::extrusionReset);
     position.referenceA = position.currentA;
     position.referenceB = position.currentB;
@@ -104,61 +79,40 @@ void BodyTranslator::move(std::string_view line, const PlainMove *plain, GcodeWr
 {
     if (plain && movePlain(line, *plain, out))
         return;
-    moveWordByWord(line, out);
-    const std::string_view moved = result.view();
-    writeMarks(MoveLabels::in(moved), out);
-    out.writeLine(moved);
+    // The command ends at the first ';', the comment starts after the last one; a line without
+    // any has itself as its comment, so it comes out as "command;command".
+    const size_t lastSemicolon = line.rfind(';');
+    const std::string_view comment = lastSemicolon == std::string_view::npos ? line : line.substr(lastSemicolon + 1);
+    const std::string_view command = line.substr(0, line.find(';'));
+    const CommandPieces whole = [command](const std::function<bool(std::string_view)> &take) {
+        take(command);
+        return true;
+    };
+    moveCommand(whole, MoveLabels::in(comment), out);
+    out.put(';');
+    out.writeLine(comment);
 }
 
 // The rule proper: each axis word in turn, X, Y, Z, A, B, is read from the command as the words
-// before it left it, and every copy of it is replaced. The command ends at the first ';', the
-// comment starts after the last one; a line without any has itself as its comment, so it comes
-// out as "command;command".
-void BodyTranslator::moveWordByWord(std::string_view line, GcodeWriter &out)
+// before it left it, and every copy of it is replaced. The rewrites are not made in a copy of
+// the command: each reading passes the command through the rewrites so far. No label holds a
+// ';', so the labels of the rewritten line are those of its command and of its comment.
+bool BodyTranslator::moveCommand(const CommandPieces &command, MoveLabels commentLabels, GcodeWriter &out)
 {
-    const size_t lastSemicolon = line.rfind(';');
-    const std::string_view comment = lastSemicolon == std::string_view::npos ? line : line.substr(lastSemicolon + 1);
-    working.assign(line.substr(0, line.find(';')));
-    rewriteWords(out);
-    result.clear();
-    result.append(working);
-    result.put(';');
-    result.append(comment);
-}
-
-void BodyTranslator::startLongMove(size_t commandLength)
-{
-    // Room for the five words' new texts too, so the command is never copied to grow.
-    working.clear();
-    working.reserve(commandLength + 5 * longestWordText);
-}
-
-// No label holds a ';', so the labels of the rewritten line are those of its command and of
-// its comment, and the line can go out in parts.
-void BodyTranslator::finishLongMove(MoveLabels commentLabels, GcodeWriter &out)
-{
-    rewriteWords(out);
-    writeMarks(MoveLabels::in(working) | commentLabels, out);
-    out.write(working);
-    out.put(';');
-    // What such a line made the scratch space grow to is given back.
-    for (std::string *text : {&working, &rebuilt}) {
-        std::string().swap(*text);
-        text->reserve(scratchSize);
-    }
-}
-
-// X, Y, Z, A and B in turn, in the command kept in `working`.
-void BodyTranslator::rewriteWords(GcodeWriter &out)
-{
-    planeWord('X', numbers.halfWidth, position.extent.x);
-    planeWord('Y', numbers.halfDepth, position.extent.y);
-    size_t at;
-    std::string_view zText;
-    if (findWord('Z', false, at, zText))
-        zWord(parse(zText), out);
-    extruderWord('A', position.referenceA, position.currentA);
-    extruderWord('B', position.referenceB, position.currentB);
+    rewriteCount = 0;
+    if (!planeWord(command, 'X', numbers.halfWidth, position.extent.x)
+        || !planeWord(command, 'Y', numbers.halfDepth, position.extent.y) || !findWord(command, 'Z', false))
+        return false;
+    if (wordRead.found())
+        zWord(parse(wordRead.text), out);
+    if (!extruderWord(command, 'A', position.referenceA, position.currentA)
+        || !extruderWord(command, 'B', position.referenceB, position.currentB))
+        return false;
+    commandLabels.clear();
+    if (!readRewritten(command, [this](std::string_view piece) { commandLabels.take(piece); }))
+        return false;
+    writeMarks(commandLabels.labels() | commentLabels, out);
+    return readRewritten(command, [&out](std::string_view piece) { out.write(piece); });
 }
 
 // A plain move all at once, written straight into the output; false, with nothing done, when a
@@ -240,83 +194,125 @@ void BodyTranslator::zWord(float z, GcodeWriter &out)
     position.currentZ = z;
 }
 
-// A word's value text: up to the next space, or the number run for the extruder axes.
-bool BodyTranslator::findWord(char letter, bool numberRunOnly, size_t &at, std::string_view &valueText) const
+void BodyTranslator::WordText::start(char wordLetter, bool runOnly)
 {
-    at = working.find(letter);
-    if (at == std::string::npos)
-        return false;
-    const char *from = working.data() + at + 1;
-    const char *end = working.data() + working.size();
-    if (numberRunOnly) {
-        const std::pair<const char *, const char *> run = numberRun(from, end);
-        valueText = std::string_view(run.first, size_t(run.second - run.first));
-    } else {
-        const char *space = static_cast<const char *>(std::memchr(from, ' ', size_t(end - from)));
-        valueText = std::string_view(from, size_t((space ? space : end) - from));
+    letter = wordLetter;
+    numberRunOnly = runOnly;
+    phase = BeforeLetter;
+    tooLong = false;
+    text.clear();
+}
+
+// A word's value text: up to the next space, or for the extruder axes the first run of number
+// bytes after the letter (a zero byte before it ends the search).
+void BodyTranslator::WordText::take(std::string_view piece)
+{
+    size_t at = 0;
+    while (at < piece.size() && phase != Done) {
+        const char c = piece[at];
+        if (phase == BeforeLetter) {
+            at = piece.find(letter, at);
+            if (at == std::string_view::npos)
+                return;
+            ++at;
+            phase = numberRunOnly ? BeforeRun : InText;
+        } else if (phase == BeforeRun) {
+            if (c == '\0')
+                phase = Done;
+            else if (isNumberByte(c))
+                phase = InText;
+            else
+                ++at;
+        } else if (numberRunOnly ? !isNumberByte(c) : c == ' ') {
+            phase = Done;
+        } else if (text.size() == longestNumberText) {
+            tooLong = true;
+            phase = Done;
+        } else {
+            text.push_back(c);
+            ++at;
+        }
     }
+}
+
+template <class Sink>
+void BodyTranslator::passOn(size_t stage, std::string_view piece, Sink &sink)
+{
+    if (piece.empty())
+        return;
+    if (stage == rewriteCount) {
+        sink(piece);
+        return;
+    }
+    rewrites[stage].take(piece, [this, stage, &sink](std::string_view rewritten) { passOn(stage + 1, rewritten, sink); });
+}
+
+template <class Sink, class Enough>
+bool BodyTranslator::readRewritten(const CommandPieces &command, Sink &&sink, Enough &&enough)
+{
+    // One reference captured, so the reader's std::function holds it without an allocation.
+    struct Reading
+    {
+        BodyTranslator &rules;
+        Sink &sink;
+        Enough &enough;
+    } reading{*this, sink, enough};
+    const auto take = [&reading](std::string_view piece) {
+        reading.rules.passOn(0, piece, reading.sink);
+        return !reading.enough();
+    };
+    if (!command(take))
+        return false;
+    // Always to the end, so each rewrite starts the next reading afresh.
+    for (size_t stage = 0; stage < rewriteCount; ++stage)
+        rewrites[stage].finish([this, stage, &sink](std::string_view rewritten) { passOn(stage + 1, rewritten, sink); });
     return true;
 }
 
-// Every copy of the word at `at` (its letter and value text) becomes the new letter and value,
-// left to right, as QString::replace does. By hand, because a move line almost always holds
-// the word once and then it is replaced in place.
-void BodyTranslator::replaceWord(size_t at, size_t length, char newLetter, double value, int decimals)
+bool BodyTranslator::findWord(const CommandPieces &command, char letter, bool numberRunOnly)
+{
+    wordRead.start(letter, numberRunOnly);
+    return readRewritten(command, [this](std::string_view piece) { wordRead.take(piece); },
+                         [this] { return wordRead.phase == WordText::Done; });
+}
+
+// Every copy of the word (its letter and value text) becomes the new letter and value, left
+// to right, as QString::replace does.
+void BodyTranslator::replaceWord(char newLetter, double value, int decimals)
 {
     newWord.truncate(0);
     newWord.append(newLetter);
     appendFixed(newWord, value, decimals);
-    const std::string_view by(newWord.constData(), size_t(newWord.size()));
-    const std::string_view text(working);
-    const std::string_view pattern = text.substr(at, length);
-
-    size_t next = text.find(pattern, at + length);
-    if (next == std::string_view::npos) {
-        working.replace(at, length, by.data(), by.size());
-        return;
-    }
-    rebuilt.assign(text.data(), at);
-    rebuilt.append(by);
-    size_t copied = at + length;
-    for (; next != std::string_view::npos; next = text.find(pattern, copied)) {
-        rebuilt.append(text.data() + copied, next - copied);
-        rebuilt.append(by);
-        copied = next + length;
-    }
-    rebuilt.append(text.data() + copied, text.size() - copied);
-    working.swap(rebuilt);
+    std::string &pattern = wordRead.text;
+    pattern.insert(pattern.begin(), wordRead.letter);
+    rewrites[rewriteCount++].reset(pattern, std::string_view(newWord.constData(), size_t(newWord.size())));
 }
 
-void BodyTranslator::planeWord(char letter, qint32 offset, AxisRange &range)
+bool BodyTranslator::planeWord(const CommandPieces &command, char letter, qint32 offset, AxisRange &range)
 {
-    size_t at;
-    std::string_view valueText;
-    if (!findWord(letter, false, at, valueText))
-        return;
-    const float plate = offset + parse(valueText);
+    if (!findWord(command, letter, false))
+        return false;
+    if (!wordRead.found())
+        return true;
+    const float plate = offset + parse(wordRead.text);
     range.include(plate);
-    replaceWord(at, 1 + valueText.size(), letter, plate, planeDecimals);
+    replaceWord(letter, plate, planeDecimals);
+    return true;
 }
 
-void BodyTranslator::extruderWord(char letter, float reference, float &current)
+bool BodyTranslator::extruderWord(const CommandPieces &command, char letter, float reference, float &current)
 {
-    size_t at;
-    std::string_view valueText;
+    if (!findWord(command, letter, true))
+        return false;
     // A word without a number of its own stays text: read as 0, it would retract the nozzle's
     // whole filament and shift every later E of it.
-    if (!findWord(letter, true, at, valueText) || !holdsDigit(valueText.data(), valueText.data() + valueText.size()))
-        return;
-    const float value = parse(valueText);
-    const double extrusion = double(value) - double(reference);
-    if (valueText.data() == working.data() + at + 1) {
-        replaceWord(at, 1 + valueText.size(), 'E', extrusion, extrusionDecimals);
-    } else {
-        // The run stands apart from its letter ("A 1.5"): only the two written together are replaced.
-        needle.assign(1, letter);
-        needle.append(valueText);
-        const size_t first = working.find(needle);
-        if (first != std::string::npos)
-            replaceWord(first, needle.size(), 'E', extrusion, extrusionDecimals);
-    }
+    const std::string &text = wordRead.text;
+    if (!wordRead.found() || !holdsDigit(text.data(), text.data() + text.size()))
+        return true;
+    const float value = parse(text);
+    // Where the run stands apart from its letter ("A 1.5"), only the two written together are
+    // replaced, and there may be none.
+    replaceWord('E', double(value) - double(reference), extrusionDecimals);
     current = value;
+    return true;
 }

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "core/rules/bodytranslator.h"
+#include "core/rules/piecereplace.h"
 #include "core/record/jobnumbers.h"
 #include "core/reading/lineblock.h"
 
 #include <QString>
 #include <QtGlobal>
 
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -51,11 +51,10 @@ public:
     // gives `conversionTime`, taken once for the job, whichever thread writes it.
     FirstPassRules(const ConversionInputs &job, quint8 accelstate, const QString &conversionTime);
 
-    // One source line; false when the pass ends with it.
-    bool translate(const LineBlock::Line &source, Output &to);
-    // The lines of a block in turn; false when the pass ends in it. A block whose last line
-    // goes on needs the reader, `rest`, for the pieces of that line; after a false, the reader
-    // tells whether it failed in them.
+    // One source line; false when the pass ends with it. A line that goes on needs the reader,
+    // `rest`, for its further pieces; after a false, the reader tells whether it failed in them.
+    bool translate(const LineBlock::Line &source, Output &to, BlockLineReader *rest = nullptr);
+    // The lines of a block in turn, the same way; false when the pass ends in it.
     bool translateBlock(const LineBlock &block, Output &to, BlockLineReader *rest = nullptr);
     void writeEnding(GcodeWriter &out) const;
 
@@ -65,11 +64,11 @@ public:
     void setMoveTextWanted(bool wanted) { body.setMoveTextWanted(wanted); }
 
 private:
+    class SourceLine;
+
     void writeStart(Output &to);
-    bool translateLong(const LineBlock::Line &start, BlockLineReader &rest, Output &to);
-    bool translateLongMove(const LineBlock::Line &start, BlockLineReader &rest, Output &to);
-    // Every "M135 " of a tool change line, whose pieces come in turn, as a line feed.
-    void writeToolLinePiece(std::string_view piece, GcodeWriter &out);
+    bool translateMove(SourceLine &line, Output &to);
+    bool translateToolChange(SourceLine &line, Output &to);
 
     const ConversionInputs &job;
     const QString conversionTime;
@@ -78,8 +77,6 @@ private:
     BodyTranslator body;
     bool started = false;
     quint32 skipped = 0;
-    // Of a long tool change line: the pieces' text so far, and the end of the last one that
-    // may begin a "M135 ".
-    std::string toolLine;
-    std::string toolLineTail;
+    // Every "M135 " of a tool change line as a line feed, so "M135 T1" becomes the tool line "T1".
+    PieceReplace toolLine;
 };

@@ -62,6 +62,15 @@ void TestBodyTranslation::body_data()
     row("extruder words of sign and point alone stay text", "G1 A2.5; c\nG1 X1 B-. A.; c\nM135 T0\n",
         "G1 E2.50000; c\nG1 X201.000 B-. A.; c\n" + totalsA + "T0\n");
     row("extruder letter ending the command stays text", "G1 X1 A; c\nG1 B\n", "G1 X201.000 A; c\nG1 B;G1 B\n");
+    // A value text longer than any number is damaged text: its word stays as it is, and its
+    // value counts nowhere (here the extent's X, had it been read as the infinity it is).
+    const QByteArray longestNumber = "0" + QByteArray(4094, '1') + "5";
+    row("value text as long as a number text is read", "G1 X1 Y" + longestNumber + "; c\n",
+        "G1 X201.000 Yinf; c\n");
+    row("value text longer than a number text stays text", "G1 X" + longestNumber + "1 Y2; c\n",
+        "G1 X" + longestNumber + "1 Y152.000; c\n");
+    row("extruder run longer than a number text stays text", "G1 X1 A" + longestNumber + "1; c\nM135 T0\n",
+        "G1 X201.000 A" + longestNumber + "1; c\n" + toolChangeTotals + "T0\n");
     // Each axis alone, and A and B after a tool change that leaves them different references.
     row("X alone", "G1 X-5.5; c\n", "G1 X194.500; c\n");
     row("Y alone", "G1 Y-5.5; c\n", "G1 Y144.500; c\n");
