@@ -8,7 +8,6 @@
 #include "core/record/configfolder.h"
 #include "core/record/converter.h"
 #include "core/job/mythread.h"
-#include "core/output/outputguard.h"
 #include "core/job/progresscodes.h"
 #include "frontend/frontendtexts.h"
 #include "frontend/heatercheck.h"
@@ -16,14 +15,13 @@
 #include "frontend/resultnotices.h"
 #include "frontend/standbycheck.h"
 #include "frontend/startupmessages.h"
+#include "preview/picturefile.h"
 #include "preview/previewrenderer.h"
 #include "preview/previewtexts.h"
 #include "profiles/configstartup.h"
 #include "profiles/profilestore.h"
 
 #include <QFileInfo>
-#include <QImageWriter>
-#include <QSaveFile>
 
 namespace {
 
@@ -222,17 +220,7 @@ bool Batch::writePicture(const QString &picture)
         report.notices({previewMessage(result.error, QFileInfo(request.file).fileName())});
         return false;
     }
-    // Committed only when complete, so a failed write leaves an earlier picture as it was. A
-    // link at the name is refused, also one put there while the picture was written; any other
-    // failure gives the system's reason.
-    QString reason = outputRefusal(picture);
-    QSaveFile file(picture);
-    QImageWriter writer(&file, "PNG");
-    const bool written = reason.isEmpty() && file.open(QIODevice::WriteOnly) && writer.write(result.picture);
-    if (written)
-        reason = outputRefusal(picture);
-    if (reason.isEmpty() && !(written && file.commit()))
-        reason = file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
+    const QString reason = savePicture(result.picture, picture);
     if (!reason.isEmpty()) {
         report.notices({previewtexts::pictureNotWritten.arg(picture, reason)});
         return false;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QImage>
 
+#include <sys/mount.h>
 #include <unistd.h>
 
 // zelvatrin-cli --preview, run as a user runs it: the picture of each converted file.
@@ -22,6 +23,7 @@ private slots:
     void refusedSizes();
     void refusedPictureNames_data();
     void refusedPictureNames();
+    void outputNamedThroughASecondMount();
     void pictureCannotBeWritten_data();
     void pictureCannotBeWritten();
     void pictureNameIsALink_data();
@@ -197,6 +199,25 @@ void TestCliPreview::refusedPictureNames()
     QCOMPARE(QDir(prints).entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name), untouched);
     for (const QString &source : sources)
         QCOMPARE(testenv::readFile(prints + source), print);
+}
+
+// The prints folder mounted a second time elsewhere: the converted file, not made yet, is still
+// the one the picture would replace, by the folder's identity rather than its path.
+void TestCliPreview::outputNamedThroughASecondMount()
+{
+    QVERIFY(QFile::rename(prints + "twotone.gcode", prints + "s.png"));
+    const QString second = home->path() + "/second";
+    QVERIFY(QDir().mkpath(second));
+    if (::mount(QFile::encodeName(prints).constData(), QFile::encodeName(second).constData(), nullptr, MS_BIND, nullptr) != 0)
+        QSKIP("this user cannot mount a folder a second time");
+    const auto unmount = qScopeGuard([&] { ::umount(QFile::encodeName(second).constData()); });
+
+    const CliRun run = runCli({"--preview", second + "/ZV_s.png", prints + "s.png"});
+
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.errors, "--preview \"" + second + "/ZV_s.png\" is refused: the picture " + second
+                             + "/ZV_s.png would replace the converted file " + prints + "ZV_s.png.\n");
+    QCOMPARE(QDir(prints).entryList(QDir::Files | QDir::System | QDir::Hidden), QStringList{"s.png"});
 }
 
 void TestCliPreview::pictureCannotBeWritten_data()

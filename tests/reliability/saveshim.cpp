@@ -4,6 +4,7 @@
 // - ZV_KILL_RENAMING_INTO=<folder>: the program is killed at its first rename of a file into
 //   that folder, as kill -9 or a power cut at that moment would; ZV_KILL_SKIP=<n> lets the
 //   first n such renames through;
+// - ZV_KILL_REMOVING_IN=<folder>: the same at its first removal of a file in that folder;
 // - ZV_HALF_WRITTEN=<file>: until the program first sleeps, <file> opened for reading reads as
 //   empty, as a file caught between its making and its writing does.
 #include <atomic>
@@ -11,7 +12,9 @@
 #include <csignal>
 #include <cstdarg>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
+#include <string>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <time.h>
@@ -45,15 +48,37 @@ Function real(const char *name)
     return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
 }
 
-void killWhenRenamingInto(const char *to)
+// `path` as seen from the folder open as `folder`, in full.
+std::string fullPath(int folder, const char *path)
 {
-    const char *folder = std::getenv("ZV_KILL_RENAMING_INTO");
-    if (!folder || std::strncmp(to, folder, std::strlen(folder)) != 0)
+    if (folder == AT_FDCWD || path[0] == '/')
+        return path;
+    char name[PATH_MAX];
+    const std::string view = "/proc/self/fd/" + std::to_string(folder);
+    const ssize_t length = ::readlink(view.c_str(), name, sizeof name - 1);
+    return length < 0 ? std::string(path) : std::string(name, size_t(length)) + "/" + path;
+}
+
+void killWhenIn(const char *variable, int &steps, int folder, const char *path)
+{
+    const char *watched = std::getenv(variable);
+    if (!watched || fullPath(folder, path).rfind(watched, 0) != 0)
         return;
-    static int renames = 0;
     const char *skip = std::getenv("ZV_KILL_SKIP");
-    if (renames++ >= (skip ? std::atoi(skip) : 0))
+    if (steps++ >= (skip ? std::atoi(skip) : 0))
         ::kill(::getpid(), SIGKILL);
+}
+
+void killWhenRenamingInto(int folder, const char *to)
+{
+    static int renames = 0;
+    killWhenIn("ZV_KILL_RENAMING_INTO", renames, folder, to);
+}
+
+void killWhenRemovingIn(int folder, const char *path)
+{
+    static int removals = 0;
+    killWhenIn("ZV_KILL_REMOVING_IN", removals, folder, path);
 }
 
 // `next`, the function the system would have called, unless the open is refused.
@@ -107,21 +132,21 @@ int openat64(int folder, const char *path, int flags, ...)
 
 int rename(const char *from, const char *to)
 {
-    killWhenRenamingInto(to);
+    killWhenRenamingInto(AT_FDCWD, to);
     static const auto next = real<int (*)(const char *, const char *)>("rename");
     return next(from, to);
 }
 
 int renameat(int fromFolder, const char *from, int toFolder, const char *to)
 {
-    killWhenRenamingInto(to);
+    killWhenRenamingInto(toFolder, to);
     static const auto next = real<int (*)(int, const char *, int, const char *)>("renameat");
     return next(fromFolder, from, toFolder, to);
 }
 
 int renameat2(int fromFolder, const char *from, int toFolder, const char *to, unsigned int flags)
 {
-    killWhenRenamingInto(to);
+    killWhenRenamingInto(toFolder, to);
     static const auto next = real<int (*)(int, const char *, int, const char *, unsigned int)>("renameat2");
     return next(fromFolder, from, toFolder, to, flags);
 }
@@ -138,6 +163,20 @@ int clock_nanosleep(clockid_t clock, int flags, const struct timespec *duration,
     slept = true;
     static const auto next = real<int (*)(clockid_t, int, const struct timespec *, struct timespec *)>("clock_nanosleep");
     return next(clock, flags, duration, left);
+}
+
+int unlink(const char *path)
+{
+    killWhenRemovingIn(AT_FDCWD, path);
+    static const auto next = real<int (*)(const char *)>("unlink");
+    return next(path);
+}
+
+int unlinkat(int folder, const char *path, int flags)
+{
+    killWhenRemovingIn(folder, path);
+    static const auto next = real<int (*)(int, const char *, int)>("unlinkat");
+    return next(folder, path, flags);
 }
 
 } // extern "C"

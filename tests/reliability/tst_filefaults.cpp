@@ -1,3 +1,4 @@
+#include "linkracer.h"
 #include "reliabilitykit.h"
 
 #include "core/record/converter.h"
@@ -9,6 +10,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace reliability;
@@ -31,6 +33,12 @@ private slots:
     void killedWhereTemporariesHaveNames();
     void longNamesWhereTemporariesHaveNames_data();
     void longNamesWhereTemporariesHaveNames();
+    void killedWhileThePictureIsSaved_data();
+    void killedWhileThePictureIsSaved();
+    void partialNameTaken_data();
+    void partialNameTaken();
+    void linkRacedAtTheName_data();
+    void linkRacedAtTheName();
     void sourceFolderRefusesNewFiles();
     void configFolderGone();
     void sourceGoneOrReplaced_data();
@@ -41,6 +49,7 @@ private:
     void switchAndWaitForNotice(const QString &notice);
     // The sources' folder holds the source and the earlier output, both as they were.
     void verifyNothingLost();
+    void putPlaceholdersInBody();
 
     Home *home = nullptr;
     Marvolund *window = nullptr;
@@ -130,6 +139,16 @@ void TestFileFaults::verifyNothingLost()
              QStringList({"twotone.gcode", "ZV_twotone.gcode"}));
 }
 
+// The filled lines make the output larger than the body first written behind the front, so
+// the body is copied behind the front.
+void TestFileFaults::putPlaceholdersInBody()
+{
+    const int body = sourceBytes.indexOf("; Chunk 2");
+    QVERIFY(body > 0);
+    sourceBytes.insert(body, QByteArray("M2006\n").repeated(100));
+    QVERIFY(testenv::writeFile(source, sourceBytes));
+}
+
 void TestFileFaults::outputDiskFull_data()
 {
     QTest::addColumn<qint64>("missing");
@@ -145,12 +164,8 @@ void TestFileFaults::outputDiskFull()
 {
     QFETCH(qint64, missing);
     QFETCH(bool, placeholdersInBody);
-    if (placeholdersInBody) {
-        const int body = sourceBytes.indexOf("; Chunk 2");
-        QVERIFY(body > 0);
-        sourceBytes.insert(body, QByteArray("M2006\n").repeated(100));
-        QVERIFY(testenv::writeFile(source, sourceBytes));
-    }
+    if (placeholdersInBody)
+        putPlaceholdersInBody();
 
     // A first run in another folder tells the output's size.
     const QString trial = home->dir.path() + "/trial/";
@@ -220,30 +235,31 @@ void TestFileFaults::outputNameIsALink()
 
 void TestFileFaults::killedWhereTemporariesHaveNames_data()
 {
-    QTest::addColumn<int>("renamesBefore");
+    QTest::addColumn<QString>("killedAt");
 
-    QTest::newRow("killed as the save file is committed") << 0;
-    QTest::newRow("killed as the complete file takes the output's name") << 1;
+    QTest::newRow("killed as the complete file takes the output's name") << "ZV_KILL_RENAMING_INTO";
+    // Where the save makes no file it removes again, nothing is killed here.
+    QTest::newRow("killed as a file beside the output is removed") << "ZV_KILL_REMOVING_IN";
 }
 
 // Without unnamed temporary files a killed conversion leaves one of its own beside the output;
 // the next conversion of the source removes it, and the earlier output stands until then.
 void TestFileFaults::killedWhereTemporariesHaveNames()
 {
-    QFETCH(int, renamesBefore);
+    QFETCH(QString, killedAt);
 
     const QProcessEnvironment noUnnamedFiles = withoutUnnamedFiles();
     QProcessEnvironment killed = noUnnamedFiles;
-    killed.insert("ZV_KILL_RENAMING_INTO", home->prints);
-    killed.insert("ZV_KILL_SKIP", QString::number(renamesBefore));
+    killed.insert(killedAt, home->prints);
 
     QProcess first;
     first.setProcessEnvironment(killed);
     first.start(ZV_CLI, {source});
-    QCOMPARE(finish(first).exitCode, -1);
-    QCOMPARE(testenv::readFile(earlierOutput), earlierBytes);
-    const QStringList left = QDir(home->prints).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    QVERIFY2(left.size() == 3, qPrintable(left.join(' ')));
+    if (finish(first).exitCode == -1) {
+        QCOMPARE(testenv::readFile(earlierOutput), earlierBytes);
+        const QStringList left = QDir(home->prints).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        QVERIFY2(left.size() == 3, qPrintable(left.join(' ')));
+    }
 
     QProcess next;
     next.setProcessEnvironment(noUnnamedFiles);
@@ -283,6 +299,137 @@ void TestFileFaults::longNamesWhereTemporariesHaveNames()
     QVERIFY2(run.exitCode == 0, run.err);
     QVERIFY(testenv::readFile(home->prints + "ZV_" + name).startsWith("; Created by Zelvatrin"));
     QCOMPARE(QDir(home->prints).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList({name, "ZV_" + name}));
+}
+
+void TestFileFaults::killedWhileThePictureIsSaved_data()
+{
+    QTest::addColumn<bool>("namedFiles");
+
+    QTest::newRow("where files can be made without a name") << false;
+    QTest::newRow("where they cannot") << true;
+}
+
+// A picture of --preview killed as it takes its name: the earlier picture stands, and the next
+// picture of that name removes what the killed one left.
+void TestFileFaults::killedWhileThePictureIsSaved()
+{
+    QFETCH(bool, namedFiles);
+    const QString shots = home->dir.path() + "/shots/";
+    QVERIFY(QDir().mkpath(shots));
+    QVERIFY(testenv::writeFile(shots + "shot.png", "an earlier picture"));
+    const QProcessEnvironment environment = namedFiles ? withoutUnnamedFiles() : withSaveShim({});
+    QProcessEnvironment killed = environment;
+    killed.insert("ZV_KILL_RENAMING_INTO", shots);
+    const QStringList arguments{"--preview", shots + "shot.png", source};
+
+    QProcess first;
+    first.setProcessEnvironment(killed);
+    first.start(ZV_CLI, arguments);
+    QCOMPARE(finish(first).exitCode, -1);
+    QCOMPARE(testenv::readFile(shots + "shot.png"), QByteArray("an earlier picture"));
+
+    QProcess next;
+    next.setProcessEnvironment(environment);
+    next.start(ZV_CLI, arguments);
+    QCOMPARE(finish(next).exitCode, 0);
+    QVERIFY(testenv::readFile(shots + "shot.png").startsWith("\x89PNG"));
+    QCOMPARE(QDir(shots).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"shot.png"});
+}
+
+void TestFileFaults::partialNameTaken_data()
+{
+    QTest::addColumn<QString>("kind");
+
+    QTest::newRow("a named pipe") << "pipe";
+    QTest::newRow("another user's file, that anybody may write") << "foreign";
+    QTest::newRow("a folder") << "folder";
+}
+
+// What stands at the partial name and is not the program's own is spared by the clean-up and
+// by the save: the output is saved under another name of the program's own, and takes nothing
+// of what stands there, not even its permissions.
+void TestFileFaults::partialNameTaken()
+{
+    QFETCH(QString, kind);
+    const QString partial = earlierOutput + ".zv-partial";
+    const QByteArray foreignBytes = "another user's file\n";
+    if (kind == "pipe") {
+        QCOMPARE(::mkfifo(QFile::encodeName(partial).constData(), 0600), 0);
+    } else if (kind == "folder") {
+        QVERIFY(QDir().mkdir(partial));
+    } else {
+        QVERIFY(testenv::writeFile(partial, foreignBytes));
+        QCOMPARE(::chmod(QFile::encodeName(partial).constData(), 0666), 0);
+        if (::chown(QFile::encodeName(partial).constData(), ::geteuid() + 1, gid_t(-1)) != 0)
+            QSKIP("this user cannot give a file to another");
+    }
+    const QFile::Permissions permissions = QFile::permissions(earlierOutput);
+
+    QProcess cli;
+    cli.setProcessEnvironment(withoutUnnamedFiles());
+    cli.start(ZV_CLI, {source});
+    const Run run = finish(cli);
+
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(testenv::readFile(earlierOutput).startsWith("; Created by Zelvatrin"));
+    QCOMPARE(QFile::permissions(earlierOutput), permissions);
+    struct stat spared;
+    QCOMPARE(::lstat(QFile::encodeName(partial).constData(), &spared), 0);
+    QVERIFY(kind == "pipe" ? S_ISFIFO(spared.st_mode) : kind == "folder" ? S_ISDIR(spared.st_mode) : S_ISREG(spared.st_mode));
+    if (kind == "foreign")
+        QCOMPARE(testenv::readFile(partial), foreignBytes);
+    QCOMPARE(QDir(home->prints).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList({"twotone.gcode", "ZV_twotone.gcode", "ZV_twotone.gcode.zv-partial"}));
+}
+
+void TestFileFaults::linkRacedAtTheName_data()
+{
+    QTest::addColumn<bool>("namedFiles");
+    QTest::addColumn<bool>("copiedBehindFront");
+    QTest::addColumn<bool>("atThePicture");
+
+    QTest::newRow("the output, in one pass") << false << false << false;
+    QTest::newRow("the output, its body copied behind the front") << false << true << false;
+    QTest::newRow("the output, under a partial name") << true << false << false;
+    QTest::newRow("the output, under a partial name and copied behind the front") << true << true << false;
+    QTest::newRow("the picture of --preview") << false << false << true;
+    QTest::newRow("the picture of --preview, under a partial name") << true << false << true;
+}
+
+// Real conversions while a neighbour keeps putting a link at the name they save to: each run
+// ends as it should, refused or converted, and the file the link leads to is never written.
+void TestFileFaults::linkRacedAtTheName()
+{
+    QFETCH(bool, namedFiles);
+    QFETCH(bool, copiedBehindFront);
+    QFETCH(bool, atThePicture);
+    if (copiedBehindFront)
+        putPlaceholdersInBody();
+    const QString victim = home->dir.path() + "/victim.gcode";
+    const QByteArray victimBytes = "; another user's print, never to be replaced\n";
+    QVERIFY(testenv::writeFile(victim, victimBytes));
+    const QString shots = home->dir.path() + "/shots/";
+    QVERIFY(QDir().mkpath(shots));
+    QProcess cli;
+    if (namedFiles)
+        cli.setProcessEnvironment(withoutUnnamedFiles());
+
+    {
+        LinkRacer neighbour(atThePicture ? shots + "shot.png" : earlierOutput, victim);
+        for (int round = 0; round < 25; ++round) {
+            cli.start(ZV_CLI, QStringList{"--quiet", source} + (atThePicture ? QStringList{"--preview", shots + "shot.png"} : QStringList()));
+            const Run run = finish(cli);
+            QVERIFY2(run.exitCode == 0 || run.exitCode == 1, run.err);
+        }
+        QVERIFY(neighbour.rounds() > 0);
+    }
+    QCOMPARE(testenv::readFile(victim), victimBytes);
+    QCOMPARE(testenv::readFile(source), sourceBytes);
+    const QStringList left = QDir(home->prints).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    QVERIFY2(left == QStringList{"twotone.gcode"} || left == QStringList({"twotone.gcode", "ZV_twotone.gcode"}), qPrintable(left.join(' ')));
+    const QStringList pictures = QDir(shots).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    QVERIFY2(pictures.isEmpty() || pictures == QStringList{"shot.png"}, qPrintable(pictures.join(' ')));
 }
 
 void TestFileFaults::sourceFolderRefusesNewFiles()

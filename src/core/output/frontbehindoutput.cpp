@@ -23,6 +23,7 @@ constexpr qint64 writeBackStretch = qint64(8) << 20;
 FrontBehindOutput::FrontBehindOutput(const QString &path, const QString &source)
     : outputPath(path)
     , sourcePath(source)
+    , folder(path, QFileInfo(partialPathFor(path)).fileName())
 {
 }
 
@@ -34,61 +35,32 @@ FrontBehindOutput::~FrontBehindOutput()
 
 bool FrontBehindOutput::create()
 {
-    if (!mayReplaceOutput() || !openSaveFile(file))
+    QString reason;
+    if (!folder.open(reason))
+        return failedWith(reason);
+    if (!mayReplaceOutput())
         return false;
+    if (!folder.create(draft, reason))
+        return failedWith(reason);
     forgetOld = std::thread(pagecache::forget, outputPath);
     return QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
 
-// Under the output's own name where the save file's temporary has no name, so a killed
-// conversion leaves nothing; else under the partial name.
-bool FrontBehindOutput::openSaveFile(QSaveFile &save)
-{
-    constexpr QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered;
-    if (partialPath.isEmpty() && temporaryNameFits(outputPath)) {
-        save.setFileName(outputPath);
-        if (!save.open(mode))
-            return failedWith(save);
-        if (platformfiles::hasNoName(save.handle()))
-            return true;
-        save.cancelWriting();
-        save.commit(); // closes it and removes its temporary
-    }
-    partialPath = partialPathFor(outputPath);
-    const QString refusal = outputRefusal(partialPath);
-    if (!refusal.isEmpty())
-        return failedWith(refusal);
-    save.setFileName(partialPath);
-    if (!save.open(mode))
-        return failedWith(save);
-    // As saving under the output's own name would.
-    if (QFileInfo::exists(outputPath))
-        save.setPermissions(QFile::permissions(outputPath));
-    return true;
-}
-
 // The output's name is checked again right before it is replaced: a link put there while the
-// conversion ran is refused too.
-bool FrontBehindOutput::commitSaveFile(QSaveFile &save)
+// conversion ran is refused too, and one put there later is replaced itself.
+bool FrontBehindOutput::commit(SaveDraft &complete)
 {
     if (!mayReplaceOutput()) {
-        save.cancelWriting();
+        folder.discard(complete);
         return false;
     }
-    if (!save.commit())
-        return failedWith(save);
-    if (partialPath.isEmpty())
-        return true;
     QString reason;
-    if (platformfiles::replaceWith(partialPath, outputPath, reason))
-        return true;
-    QFile::remove(partialPath);
-    return failedWith(reason);
+    return folder.commit(complete, reason) || failedWith(reason);
 }
 
 bool FrontBehindOutput::mayReplaceOutput()
 {
-    const QString refusal = outputRefusal(outputPath, sourcePath);
+    const QString refusal = outputRefusal(folder, sourcePath);
     return refusal.isEmpty() || failedWith(refusal);
 }
 
@@ -118,8 +90,8 @@ qint64 FrontBehindOutput::writeData(const char *data, qint64 size)
     if (frontRoom < 0) {
         frontRoom = frontGuess ? frontGuess() : 0;
         writtenBack = frontRoom;
-        if (!file.seek(frontRoom)) {
-            failedWith(file);
+        if (!draft.file.seek(frontRoom)) {
+            failedWith(draft.file);
             return -1;
         }
     }
@@ -127,14 +99,14 @@ qint64 FrontBehindOutput::writeData(const char *data, qint64 size)
         return 0;
     const std::string_view bytes(data, size_t(size));
     bodyMayChange = bodyMayChange || PlaceholderFill::mayChange(bytes);
-    if (!writeAll(file, data, size)) {
-        failedWith(file);
+    if (!writeAll(draft.file, data, size)) {
+        failedWith(draft.file);
         return -1;
     }
     bodySize += size;
     lastByte = data[size - 1];
     if (writtenSize() - writtenBack >= writeBackStretch) {
-        pagecache::startWriteBack(file.handle(), writtenBack, writtenSize() - writtenBack);
+        pagecache::startWriteBack(draft.file.handle(), writtenBack, writtenSize() - writtenBack);
         writtenBack = writtenSize();
     }
     return size;
@@ -150,37 +122,37 @@ bool FrontBehindOutput::finish(std::string_view front, const ModelExtent &extent
     if (bodyMayChange || filled.size() != frontRoom || !insertions.isEmpty())
         return copyBehindFront(front, extent, insertions);
     // The copy would end the last line.
-    if (lastByte != '\n' && !writeAll(file, "\n", 1))
-        return failedWith(file);
-    if (!file.seek(0) || !writeAll(file, filled.constData(), filled.size()))
-        return failedWith(file);
-    return commitSaveFile(file);
+    if (lastByte != '\n' && !writeAll(draft.file, "\n", 1))
+        return failedWith(draft.file);
+    if (!draft.file.seek(0) || !writeAll(draft.file, filled.constData(), filled.size()))
+        return failedWith(draft.file);
+    return commit(draft);
 }
 
 bool FrontBehindOutput::copyBehindFront(std::string_view front, const ModelExtent &extent, const LineInsertions &insertions)
 {
-    // The body is read back through a handle of its own on the same temporary file.
+    // The body is read back through a handle of its own on the same draft.
     QFile body;
     QString reason;
-    if (!platformfiles::openReaderOn(body, file.handle(), reason))
+    if (!platformfiles::openReaderOn(body, draft.file.handle(), reason))
         return failedWith(reason);
-    QSaveFile again;
+    SaveDraft again;
     if (!body.seek(frontRoom))
         return failedWith(body);
-    if (!openSaveFile(again))
-        return false;
+    if (!folder.create(again, reason))
+        return failedWith(reason);
     bool readFailed;
     bool copied;
     {
-        GcodeWriter out(again);
+        GcodeWriter out(again.file);
         PlaceholderFill pass(extent);
         pass.copyRun(front, out);
         BlockLineReader reader(body, BlockLineReader::defaultBlockSize, BlockLineReader::heldLineLimit);
         copied = pass.copy(reader, out, insertions) && out.flush();
         readFailed = reader.failed();
     }
-    file.cancelWriting();
+    folder.discard(draft);
     if (!copied)
-        return failedWith(readFailed ? static_cast<const QIODevice &>(body) : again);
-    return commitSaveFile(again);
+        return failedWith(readFailed ? static_cast<const QIODevice &>(body) : again.file);
+    return commit(again);
 }

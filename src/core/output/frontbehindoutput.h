@@ -1,8 +1,9 @@
 #pragma once
 
+#include "core/platform/savefolder.h"
+
 #include <QByteArray>
 #include <QIODevice>
-#include <QSaveFile>
 
 #include <functional>
 #include <string_view>
@@ -11,14 +12,14 @@
 class LineInsertions;
 struct ModelExtent;
 
-// The output with its front written last: the body goes straight into the save file's temporary,
+// The output with its front written last: the body goes straight into a draft in the output's folder,
 // behind room left for the front (the header down to its two extent lines), and the front is
 // written last, once the extent is known. The room is sized when the first body bytes go out,
 // from what the extent looks like then. When the filled front does not fit it, or the body
 // holds a line that filling the placeholders would change, the body is copied once more behind
-// the front, line by line, into a second temporary file: the two-pass way. Either way the
-// earlier output is replaced only by a complete new one, and never through a link or when it is
-// the source under another name.
+// the front, line by line, into a second draft: the two-pass way. Either way the earlier output
+// is replaced only by a complete new one, and never through a link or when it is the source
+// under another name; see SaveFolder.
 class FrontBehindOutput : public QIODevice
 {
 public:
@@ -46,8 +47,7 @@ protected:
 
 private:
     bool copyBehindFront(std::string_view front, const ModelExtent &extent, const LineInsertions &insertions);
-    bool openSaveFile(QSaveFile &save);
-    bool commitSaveFile(QSaveFile &save);
+    bool commit(SaveDraft &complete);
     // False with the reason when the output's name may not be written now.
     bool mayReplaceOutput();
     // Takes over the device's error string, which errorString() then tells; always false.
@@ -56,8 +56,8 @@ private:
 
     const QString outputPath;
     const QString sourcePath;
-    QString partialPath; // what the output is saved under first, empty for its own name
-    QSaveFile file;
+    SaveFolder folder;
+    SaveDraft draft; // after the folder, which it needs to the end
     std::thread forgetOld; // drops the cached pages of the output being replaced
     std::function<qint64()> frontGuess;
     qint64 frontRoom = -1; // where the body starts, once it is decided

@@ -1,14 +1,18 @@
 #include "core/output/outputguard.h"
 
+#include "core/platform/savefolder.h"
 #include "core/rules/gcodetexts.h"
-#include "core/platform/platformfiles.h"
-#include "core/output/samefile.h"
 
-QString outputRefusal(const QString &path, const QString &source)
+QString outputRefusal(const SaveFolder &folder, const QString &source)
 {
-    if (platformfiles::isSymbolicLink(path))
+    const SaveFolder::Standing standing = folder.standing();
+    if (standing == SaveFolder::Standing::Link)
         return QString::fromUtf8(gcodetext::isLinkReason);
-    if (!source.isEmpty() && isSameFile(path, source))
+    if (standing == SaveFolder::Standing::Folder)
+        return QString::fromUtf8(gcodetext::isFolderReason);
+    if (!source.isEmpty() && standing != SaveFolder::Standing::Nothing && folder.holds(source))
         return QString::fromUtf8(gcodetext::isSourceReason);
+    if (standing == SaveFolder::Standing::ReadOnlyFile)
+        return QString::fromUtf8(gcodetext::isReadOnlyReason).arg(folder.path());
     return QString();
 }

@@ -2,7 +2,10 @@
 
 #include <QString>
 
-// Why a file the program writes may not go to `path`, as a reason to follow the name; empty when
-// it may. A save file follows a symbolic link and replaces whatever the link leads to, so a link
-// is refused; so is `source` (when given), the file being read, under another name.
-QString outputRefusal(const QString &path, const QString &source = QString());
+class SaveFolder;
+
+// Why a file the program writes may not take the name of `folder`'s file now, as a reason to
+// follow the name; empty when it may. A symbolic link there is refused, as saving through it
+// would replace what it leads to; so is a folder, a file this user may not write, and `source`
+// (when given), the file being read, under another name.
+QString outputRefusal(const SaveFolder &folder, const QString &source = QString());

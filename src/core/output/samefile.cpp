@@ -20,7 +20,5 @@ bool isSamePlace(const QString &a, const QString &b)
         return true;
     const QFileInfo first(a);
     const QFileInfo second(b);
-    const QString folder = QFileInfo(first.absolutePath()).canonicalFilePath();
-    return !folder.isEmpty() && first.fileName() == second.fileName()
-           && folder == QFileInfo(second.absolutePath()).canonicalFilePath();
+    return first.fileName() == second.fileName() && isSameFile(first.absolutePath(), second.absolutePath());
 }

@@ -6,5 +6,6 @@
 // "..", hard links).
 bool isSameFile(const QString &a, const QString &b);
 // True when a file written at `a` would be the file at `b`: one existing file as isSameFile
-// tells, or the same name in the same folder for a file not made yet.
+// tells, or the same name in one folder (however it is reached, a second mount of it included)
+// for a file not made yet.
 bool isSamePlace(const QString &a, const QString &b);

@@ -37,12 +37,6 @@ bool isOwnRegularFile(const QString &path)
            && status.st_uid == ::geteuid();
 }
 
-bool hasNoName(int handle)
-{
-    struct stat status;
-    return ::fstat(handle, &status) == 0 && status.st_nlink == 0;
-}
-
 #else
 
 namespace {
@@ -76,13 +70,6 @@ bool isOwnRegularFile(const QString &path)
     return !file.isSymLink() && file.isFile() && user && file.ownerId() == *user;
 }
 
-// Unknown here, so taken as named: the save then goes under the partial name, which a killed
-// conversion leaves behind for the next one to remove.
-bool hasNoName(int)
-{
-    return false;
-}
-
 #endif
 
 bool openReaderOn(QFile &reader, int handle, QString &reason)
@@ -105,6 +92,15 @@ bool openReaderOn(QFile &reader, int handle, QString &reason)
     ::close(copy);
 #endif
     return false;
+}
+
+void syncToDisk(int handle)
+{
+#ifdef Q_OS_WIN
+    ::_commit(handle);
+#else
+    ::fsync(handle);
+#endif
 }
 
 // The standard library's rename replaces an existing file on every system; std::rename does not.

@@ -16,8 +16,8 @@ bool isSymbolicLink(const QString &path);
 // Whether `path` is a regular file, not through a link, that belongs to this process's user.
 bool isOwnRegularFile(const QString &path);
 
-// Whether the open file `handle` has no name in any folder (an unnamed temporary file).
-bool hasNoName(int handle);
+// Waits until what was written to the open file `handle` is on the disk, where the system can.
+void syncToDisk(int handle);
 
 // Opens `reader` for reading on a handle of its own on the open file `handle`; on failure
 // `reason` tells why.

@@ -21,6 +21,9 @@ constexpr char isLinkReason[] = "it is a symbolic link, and I don't write throug
                                 "leads to would be replaced). Remove the link and try again.";
 constexpr char isSourceReason[] = "it is the file to convert under another name (a hard link), and I "
                                   "don't replace the file I read. Remove this name and try again.";
+constexpr char isFolderReason[] = "Filename refers to a directory";
+// %1: the file's path.
+constexpr char isReadOnlyReason[] = "Existing file %1 is not writable";
 
 // Source lines, recognised by how they begin.
 constexpr std::string_view endOfPrime = "; End of prime";

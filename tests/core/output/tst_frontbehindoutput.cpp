@@ -1,4 +1,5 @@
 #include "conversionsandbox.h"
+#include "linkracer.h"
 #include "core/reading/blocklinereader.h"
 #include "core/output/gcodewriter.h"
 #include "core/output/frontbehindoutput.h"
@@ -34,6 +35,8 @@ private slots:
     void placeholderSplitAcrossWrites_data();
     void placeholderSplitAcrossWrites();
     void pipeAtTheNameIsReplacedWithoutWaiting();
+    void linkRacedAtTheName_data();
+    void linkRacedAtTheName();
 };
 
 namespace {
@@ -227,6 +230,47 @@ void TestFrontBehindOutput::sameAsTwoPasses()
     const QByteArray output = testenv::readFile(box.outputPath());
     QCOMPARE(output.size(), expected.size());
     QVERIFY(testenv::withoutConversionTime(output) == testenv::withoutConversionTime(expected));
+}
+
+void TestFrontBehindOutput::linkRacedAtTheName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QList<QByteArray>>("pieces");
+
+    QTest::newRow("the body written in one pass") << "job.gcode" << QList<QByteArray>{"G1 X1 Y2\n"};
+    QTest::newRow("the body copied behind the front") << "job.gcode" << QList<QByteArray>{"M2007\n"};
+    // No room for an ending after it: the draft is named with a short name of its own.
+    QTest::newRow("a name as long as a folder takes")
+        << QString(250 - 3, QLatin1Char('j')) << QList<QByteArray>{"G1 X1 Y2\n"};
+}
+
+// A neighbour who keeps putting a link at the output's name while outputs are saved there:
+// whatever each save does, the file the link leads to is never written, and nothing of the
+// saves is left beside the output.
+void TestFrontBehindOutput::linkRacedAtTheName()
+{
+    QFETCH(QString, name);
+    QFETCH(QList<QByteArray>, pieces);
+    ConversionSandbox box;
+    const QString victim = box.sourcePath(QStringLiteral("../victim.gcode"));
+    const QByteArray victimBytes = "; another user's print, never to be replaced\n";
+    QVERIFY(testenv::writeFile(victim, victimBytes));
+
+    int saved = 0;
+    {
+        LinkRacer neighbour(box.outputPath(name), victim);
+        for (int round = 0; round < 1000; ++round) {
+            // What was saved may be gone again before it is read.
+            if (!writtenInOnePass(box.outputPath(name), pieces, 0).startsWith("<not"))
+                ++saved;
+        }
+        QVERIFY(neighbour.rounds() > 0);
+    }
+    QCOMPARE(testenv::readFile(victim), victimBytes);
+    QVERIFY(saved > 0);
+    const QFileInfo output(box.outputPath(name));
+    const QStringList left = output.dir().entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    QVERIFY2(left.isEmpty() || left == QStringList{output.fileName()}, qPrintable(left.join(' ')));
 }
 
 ZV_TEST_MAIN(TestFrontBehindOutput)

@@ -17,8 +17,6 @@ class TestPlatformFiles : public QObject
 private slots:
     void whatAPathIs_data();
     void whatAPathIs();
-    void openFileWithoutName_data();
-    void openFileWithoutName();
     void replaceWith_data();
     void replaceWith();
     void readerOnAnOpenFile();
@@ -78,30 +76,6 @@ void TestPlatformFiles::whatAPathIs()
     QCOMPARE(platformfiles::isOwnRegularFile(path), isOwnRegularFile);
     QDir(path).removeRecursively();
     QFile::remove(path);
-}
-
-void TestPlatformFiles::openFileWithoutName_data()
-{
-    QTest::addColumn<bool>("nameRemoved");
-
-    QTest::newRow("an open file with its name") << false;
-    QTest::newRow("an open file whose name was removed") << true;
-}
-
-void TestPlatformFiles::openFileWithoutName()
-{
-    QFETCH(bool, nameRemoved);
-
-    QFile file(pathOf(QStringLiteral("open")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    if (nameRemoved) {
-#ifdef ZV_PORTABLE_FALLBACKS
-        QSKIP("the fallback cannot tell, and takes every open file as named");
-#endif
-        QVERIFY(QFile::remove(file.fileName()));
-    }
-    QCOMPARE(platformfiles::hasNoName(file.handle()), nameRemoved);
-    file.remove();
 }
 
 void TestPlatformFiles::replaceWith_data()
