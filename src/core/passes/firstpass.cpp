@@ -7,6 +7,7 @@
 
 #include <QIODevice>
 
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -50,29 +51,19 @@ protected:
 
 struct FirstPass::Slot
 {
+    Stage stage = Stage::Free;
     LineBlock lines;
     std::string_view run; // in lines.bytes, once read
     qint64 runOffset = 0;
-    bool read = false;
-    bool splitting = false;
-    bool split = false;
-    bool translating = false;
-    bool translated = false;
-    bool endsPass = false;
     bool goesOn = false; // its last line goes on past it, in pieces that only the writer reads
-    FirstPassRules::State start; // what the translation started from
-    FirstPassRules::State end;   // where it ended
+    std::optional<FirstPassRules::State> knownEnd; // from the translation or the quick look, whichever came first
+    // Of a translation ahead:
+    FirstPassRules::State start;
+    FirstPassRules::State end;
+    bool endsPass = false;
     std::vector<char> text;
     std::vector<char> front;
     std::vector<qint64> steps;
-    bool endKnown = false;
-    FirstPassRules::State knownEnd; // from the translation or the quick look, whichever came first
-
-    // For the next block, keeping what has been allocated.
-    void reuse()
-    {
-        read = splitting = split = translating = translated = endsPass = goesOn = endKnown = false;
-    }
 };
 
 // What one thread needs: the rules with their output in memory, and the rules once more for
@@ -123,30 +114,23 @@ FirstPass::Outcome FirstPass::run(BlockLineReader &reader)
     const QString conversionTime = ConversionInputs::conversionTimeNow();
     std::vector<std::unique_ptr<Worker>> workers;
     workers.push_back(std::make_unique<Worker>(job, conversionTime));
-    // Side by side from two helpers on: one helper keeps up with reading and splitting alone.
-    inPlace = threadCount <= 2;
-    std::vector<std::thread> threads;
+    std::vector<std::thread> helpers;
     for (int i = 1; i < threadCount; ++i) {
         workers.push_back(std::make_unique<Worker>(job, conversionTime));
         try {
-            threads.emplace_back(&FirstPass::work, this, std::ref(*workers.back()), false);
+            helpers.emplace_back(&FirstPass::work, this, std::ref(*workers.back()), false);
         } catch (const std::system_error &) {
             break; // the threads there are do it all
         }
     }
-    {
-        const std::lock_guard<std::mutex> lock(mutex);
-        if (threads.size() < 2)
-            inPlace = true;
-    }
     work(*workers.front(), true);
-    for (std::thread &thread : threads)
-        thread.join();
+    for (std::thread &helper : helpers)
+        helper.join();
 
     accelstate = written.body.accelstate;
     if (out.failed())
         return Outcome::WriteFailed;
-    if ((!endedByMarker || readFailedInLine) && source->failed())
+    if (readFailedInLine || (!endedByMarker && source->failed()))
         return Outcome::ReadFailed;
     endedEarly = !endedByMarker;
     FirstPassRules &ending = workers.front()->rules;
@@ -156,15 +140,13 @@ FirstPass::Outcome FirstPass::run(BlockLineReader &reader)
 }
 
 // Only the caller's thread writes, so the output and the progress codes come from the thread
-// that runs the job. Helpers never translate the block that is written next in place.
+// that runs the job. Alone, it reads, splits and translates each block in turn.
 void FirstPass::work(Worker &worker, bool writes)
 {
     std::unique_lock<std::mutex> lock(mutex);
     while (!done) {
-        const bool worked = writes ? tryWrite(worker, lock) || tryTranslateInPlace(worker, lock) || tryRead(lock)
-                                         || trySplit(lock)
-                                   : tryLookAhead(worker, lock) || tryTranslate(worker, lock) || tryRead(lock)
-                                         || trySplit(lock);
+        const bool worked = writes ? tryWriteNext(worker, lock) || tryRead(lock)
+                                   : tryLookAhead(worker, lock) || tryTranslateAhead(worker, lock) || tryRead(lock);
         if (!worked)
             (writes ? writerWake : helperWake).wait(lock);
     }
@@ -194,96 +176,98 @@ bool FirstPass::stateBefore(quint64 block, FirstPassRules::State &state)
         state = written;
         return true;
     }
-    if (block == 0 || block <= nextToWrite)
-        return false;
     const Slot &before = slot(block - 1);
-    if (!before.endKnown)
+    if (!before.knownEnd)
         return false;
-    state = before.knownEnd;
+    state = *before.knownEnd;
     return true;
 }
 
-// The next block in order goes out, translated again first if it started from another state
-// than the real one.
-bool FirstPass::tryWrite(Worker &worker, std::unique_lock<std::mutex> &lock)
+quint64 FirstPass::firstUnknownEnd()
 {
-    if (writing || nextToWrite == nextToRead || !slot(nextToWrite).translated)
+    quint64 block = nextToWrite;
+    while (block < nextToRead && slot(block).knownEnd)
+        ++block;
+    return block;
+}
+
+// The next block in order goes out: as a helper translated it if that was from the real state,
+// or else translated here.
+bool FirstPass::tryWriteNext(Worker &worker, std::unique_lock<std::mutex> &lock)
+{
+    if (nextToWrite == nextToRead)
         return false;
-    writing = true;
     Slot &block = slot(nextToWrite);
+    const bool translatedAhead = block.stage == Stage::Translated;
+    if (!translatedAhead && block.stage != Stage::Split)
+        return false;
+    block.stage = Stage::Translating;
     lock.unlock();
 
-    FirstPassRules::State end = block.end;
-    bool endsPass = block.endsPass;
-    if (block.start != written) {
-        ++translatedAgain;
-        endsPass = !translateInPlace(worker, block, end);
-    } else {
+    FirstPassRules::State end;
+    bool endsPass;
+    if (translatedAhead && block.start == written) {
         if (!block.front.empty())
             front.write(std::string_view(block.front.data(), block.front.size()));
         for (qint64 offset : block.steps)
             progress.step(offset);
         out.write(std::string_view(block.text.data(), block.text.size()));
+        end = block.end;
+        endsPass = block.endsPass;
+    } else {
+        if (translatedAhead)
+            ++translatedAgain;
+        endsPass = !translateInPlace(worker, block, end);
     }
-    const bool failed = out.failed();
+    const bool readFailed = block.goesOn && source->failed();
 
     lock.lock();
-    wrote(block, end, endsPass, failed);
-    return true;
-}
-
-bool FirstPass::tryTranslateInPlace(Worker &worker, std::unique_lock<std::mutex> &lock)
-{
-    if (writing || nextToWrite == nextToRead)
-        return false;
-    Slot &block = slot(nextToWrite);
-    if (!block.split || block.translating || !(inPlace || block.goesOn))
-        return false;
-    block.translating = true;
-    writing = true;
-    lock.unlock();
-
-    FirstPassRules::State end;
-    const bool endsPass = !translateInPlace(worker, block, end);
-    const bool failed = out.failed();
-
-    lock.lock();
-    if (block.goesOn) {
-        linePending = false;
-        readFailedInLine = source->failed();
-    }
-    wrote(block, end, endsPass || readFailedInLine, failed);
-    return true;
-}
-
-void FirstPass::wrote(Slot &block, const FirstPassRules::State &end, bool endsPass, bool failed)
-{
     written = end;
+    block.stage = Stage::Free;
     ++nextToWrite;
-    knownUpTo = std::max(knownUpTo, nextToWrite);
-    writing = false;
     endedByMarker = endsPass;
-    if (failed || endsPass || (sourceDone && nextToWrite == nextToRead))
+    readFailedInLine = readFailed;
+    if (out.failed() || endsPass || readFailed || (sourceDone && nextToWrite == nextToRead))
         done = true;
-    block.translating = false;
     announce();
+    return true;
 }
 
-// Where the rules stand at the end of a block that is being translated, found quickly so
-// that the next block need not wait for it.
+// A later block from the end of the one before, when that is known.
+bool FirstPass::tryTranslateAhead(Worker &worker, std::unique_lock<std::mutex> &lock)
+{
+    for (quint64 k = nextToWrite + 1; k < nextToRead; ++k) {
+        Slot &block = slot(k);
+        if (block.stage != Stage::Split || block.goesOn || !stateBefore(k, block.start))
+            continue;
+        block.stage = Stage::Translating;
+        lock.unlock();
+        translateAhead(worker, block);
+        lock.lock();
+        block.stage = Stage::Translated;
+        if (!block.knownEnd)
+            block.knownEnd = block.end;
+        announce();
+        return true;
+    }
+    return false;
+}
+
+// Where the rules stand at the end of a block that is being translated, or that only the writer
+// may translate, found quickly so that the next block need not wait for it.
 bool FirstPass::tryLookAhead(Worker &worker, std::unique_lock<std::mutex> &lock)
 {
-    if (inPlace || lookingAhead || knownUpTo >= nextToRead)
+    const quint64 k = firstUnknownEnd();
+    if (lookingAt || k == nextToRead)
         return false;
-    Slot &block = slot(knownUpTo);
+    Slot &block = slot(k);
     FirstPassRules::State state;
     // A block of huge lines is left to its translation: a second copy of them costs more memory
     // than the wait.
-    if (!block.split || block.translated || block.goesOn || block.lines.bytes.size() > lookLimit
-        || !stateBefore(knownUpTo, state))
+    if ((block.stage != Stage::Split && block.stage != Stage::Translating) || block.goesOn
+        || block.lines.bytes.size() > lookLimit || !stateBefore(k, state))
         return false;
-    lookingAhead = true;
-    lookedAt = knownUpTo;
+    lookingAt = k;
     lock.unlock();
 
     worker.quickRules.setState(state);
@@ -294,76 +278,52 @@ bool FirstPass::tryLookAhead(Worker &worker, std::unique_lock<std::mutex> &lock)
         spoiler(end);
 
     lock.lock();
-    lookingAhead = false;
-    noteKnownEnd(block, end);
+    lookingAt.reset();
+    if (!block.knownEnd)
+        block.knownEnd = end;
     announce();
     return true;
 }
 
-bool FirstPass::tryTranslate(Worker &worker, std::unique_lock<std::mutex> &lock)
-{
-    if (inPlace)
-        return false;
-    for (quint64 k = nextToWrite; k < nextToRead; ++k) {
-        Slot &block = slot(k);
-        if (!block.split || block.translating || block.goesOn || !stateBefore(k, block.start))
-            continue;
-        block.translating = true;
-        lock.unlock();
-        translate(worker, block);
-        lock.lock();
-        block.translated = true;
-        noteKnownEnd(block, block.end);
-        announce();
-        return true;
-    }
-    return false;
-}
-
+// The next block read and split. The reader is free again for the next one once it has handed
+// the block over; while the pieces of a long line are still to come, only the writer reads them.
 bool FirstPass::tryRead(std::unique_lock<std::mutex> &lock)
 {
+    const bool lineGoesOn = nextToRead > nextToWrite && slot(nextToRead - 1).goesOn;
     // The slot must be free of the block before, which a quick look may still be reading.
-    if (reading || linePending || sourceDone || nextToRead >= nextToWrite + ring.size()
-        || (lookingAhead && &slot(lookedAt) == &slot(nextToRead)))
+    if (reading || sourceDone || lineGoesOn || nextToRead == nextToWrite + ring.size()
+        || (lookingAt && &slot(*lookingAt) == &slot(nextToRead)))
         return false;
     reading = true;
-    Slot &block = slot(nextToRead);
-    block.reuse();
+    const quint64 k = nextToRead;
+    Slot &block = slot(k);
+    block.knownEnd.reset();
     lock.unlock();
 
     const bool got = source->nextRun(block.lines.bytes, block.run);
     block.runOffset = source->runOffset();
+    block.goesOn = got && source->runEndsInsideLine();
 
     lock.lock();
     reading = false;
-    if (got) {
-        block.read = true;
-        block.goesOn = linePending = source->runEndsInsideLine();
-        ++nextToRead;
-    } else {
+    if (!got) {
         sourceDone = true;
         if (nextToWrite == nextToRead)
             done = true;
-    }
-    announce();
-    return true;
-}
-
-bool FirstPass::trySplit(std::unique_lock<std::mutex> &lock)
-{
-    for (quint64 k = nextToWrite; k < nextToRead; ++k) {
-        Slot &block = slot(k);
-        if (!block.read || block.splitting)
-            continue;
-        block.splitting = true;
-        lock.unlock();
-        block.lines.split(block.run, block.runOffset, k == 0, block.goesOn);
-        lock.lock();
-        block.split = true;
         announce();
         return true;
     }
-    return false;
+    block.stage = Stage::Read;
+    ++nextToRead;
+    announce();
+    lock.unlock();
+
+    block.lines.split(block.run, block.runOffset, k == 0, block.goesOn);
+
+    lock.lock();
+    block.stage = Stage::Split;
+    announce();
+    return true;
 }
 
 bool FirstPass::translateInPlace(Worker &worker, Slot &block, FirstPassRules::State &end)
@@ -375,8 +335,7 @@ bool FirstPass::translateInPlace(Worker &worker, Slot &block, FirstPassRules::St
     return goesOn;
 }
 
-// The block from its start state, its output kept in the slot.
-void FirstPass::translate(Worker &worker, Slot &block)
+void FirstPass::translateAhead(Worker &worker, Slot &block)
 {
     worker.text.bytes.swap(block.text);
     worker.frontText.bytes.swap(block.front);
@@ -391,14 +350,4 @@ void FirstPass::translate(Worker &worker, Slot &block)
     block.end = worker.rules.state();
     worker.text.bytes.swap(block.text);
     worker.frontText.bytes.swap(block.front);
-}
-
-void FirstPass::noteKnownEnd(Slot &block, const FirstPassRules::State &end)
-{
-    if (!block.endKnown) {
-        block.knownEnd = end;
-        block.endKnown = true;
-    }
-    while (knownUpTo < nextToRead && slot(knownUpTo).endKnown)
-        ++knownUpTo;
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 class BlockLineReader;
@@ -15,14 +16,14 @@ class ProgressStep;
 
 // The first pass on any number of threads, the caller's included. The source is read in blocks
 // of whole lines, each split into lines ahead of the rules, translated and written in order.
-// With one helper or none, the caller translates each block straight into the output while the
-// helper reads and splits the next ones. With more, the helpers translate blocks side by side,
-// each as soon as the rules' state at its start is known, from the block before it either
-// translated or gone through quickly without the move text; the caller writes them in order,
-// each checked first against the real state that the one before ended in and translated again
-// if it differs. So the output is the same, byte for byte, whatever the number of threads and
-// their timing. Only the caller's thread writes and sends progress. A line too long for a
-// block is translated by the caller too, its pieces read as it goes.
+// Only the caller's thread writes: it translates the next block straight into the output,
+// unless a helper has translated it already. Helpers translate later blocks ahead, each as soon
+// as the rules' state at its start is known, from the block before it either translated or gone
+// through quickly without the move text. A block translated ahead is checked against the real
+// state that the one before ended in and translated again if that differs, so the output is the
+// same, byte for byte, whatever the number of threads and their timing. With no helper the
+// caller reads, splits and translates each block in turn. A line too long for a block is
+// translated by the caller too, its pieces read as it goes.
 class FirstPass
 {
 public:
@@ -47,25 +48,28 @@ public:
     int blocksTranslatedAgain() const { return translatedAgain; }
 
 private:
+    // Where a block in the ring is on its way; a read block is split by the thread that read it.
+    enum class Stage { Free, Read, Split, Translating, Translated };
     struct Slot;
     struct Worker;
 
+    // Each step below takes the lock's holder through one piece of work if there is one, with
+    // the lock let go while it works; false when there is none.
     void work(Worker &worker, bool writes);
-    bool tryWrite(Worker &worker, std::unique_lock<std::mutex> &lock);
-    bool tryTranslateInPlace(Worker &worker, std::unique_lock<std::mutex> &lock);
+    bool tryWriteNext(Worker &worker, std::unique_lock<std::mutex> &lock);
+    bool tryTranslateAhead(Worker &worker, std::unique_lock<std::mutex> &lock);
     bool tryLookAhead(Worker &worker, std::unique_lock<std::mutex> &lock);
-    bool tryTranslate(Worker &worker, std::unique_lock<std::mutex> &lock);
     bool tryRead(std::unique_lock<std::mutex> &lock);
-    bool trySplit(std::unique_lock<std::mutex> &lock);
-    void wrote(Slot &block, const FirstPassRules::State &end, bool endsPass, bool failed);
     void announce();
     Slot &slot(quint64 block);
-    // The state at the start of `block`, when it is known; called under the lock.
+    // The state at the start of `block`, when it is known.
     bool stateBefore(quint64 block, FirstPassRules::State &state);
+    // The first block whose end state is not known yet.
+    quint64 firstUnknownEnd();
     // Straight into the output, from the real state; on the caller's thread.
     bool translateInPlace(Worker &worker, Slot &block, FirstPassRules::State &end);
-    void translate(Worker &worker, Slot &slot);
-    void noteKnownEnd(Slot &slot, const FirstPassRules::State &end);
+    // Ahead, from the block's start state, its output kept in the block.
+    void translateAhead(Worker &worker, Slot &block);
 
     const ConversionInputs &job;
     quint8 &accelstate;
@@ -80,16 +84,11 @@ private:
     std::mutex mutex;
     std::condition_variable helperWake;
     std::condition_variable writerWake;
-    bool inPlace = true; // the caller translates (no more than one helper), or helpers side by side
     quint64 nextToRead = 0;
     quint64 nextToWrite = 0;
-    quint64 knownUpTo = 0; // the state at the end of every block below it is known
     bool reading = false;
-    bool writing = false;
-    bool lookingAhead = false;
-    bool linePending = false; // the last block read ends inside a line: the reader waits for it
-    quint64 lookedAt = 0;
     bool sourceDone = false; // nextToRead is the number of blocks
+    std::optional<quint64> lookingAt; // the block of the quick look under way
     bool done = false;
     bool endedByMarker = false;
     bool readFailedInLine = false;

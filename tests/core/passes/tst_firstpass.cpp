@@ -324,8 +324,10 @@ void TestFirstPass::wrongQuickLookRepaired()
     QFETCH(Spoil, spoil);
 
     ConversionSandbox box;
-    // Blocks of exactly one stretch each.
-    const QByteArray source = stretch.repeated(400);
+    // Blocks of exactly sixteen stretches each: long enough that a quick look is often done
+    // before the translation of the same block.
+    const QByteArray block = stretch.repeated(16);
+    const QByteArray source = block.repeated(100);
     box.useSource(source);
     converter.skiplines = 1;
     converter.e1temp = QStringLiteral("225");
@@ -335,7 +337,7 @@ void TestFirstPass::wrongQuickLookRepaired()
     // some did, each time exact.
     int translatedAgain = 0;
     for (int attempt = 0; attempt < 50 && translatedAgain == 0; ++attempt) {
-        const PassResult pass = runPass(converter.job, source, 4, stretch.size(), spoil);
+        const PassResult pass = runPass(converter.job, source, 4, block.size(), spoil);
         compareWithReference(pass, converter.job, source);
         if (QTest::currentTestFailed())
             return;
@@ -344,17 +346,21 @@ void TestFirstPass::wrongQuickLookRepaired()
     QVERIFY(translatedAgain > 0);
 }
 
-// A pass that ends early reads no further than the blocks in flight.
+// A pass that ends early reads no further than the blocks in flight; alone, it translates
+// each block before it reads the next.
 void TestFirstPass::stopsReadingAtTheEnd_data()
 {
     QTest::addColumn<int>("threads");
-    for (int threads : {1, 2, 6})
-        QTest::newRow(QByteArray::number(threads) + " thread(s)") << threads;
+    QTest::addColumn<int>("blocksRead"); // at most
+    QTest::newRow("1 thread") << 1 << 1;
+    QTest::newRow("2 threads") << 2 << 16;
+    QTest::newRow("6 threads") << 6 << 16;
 }
 
 void TestFirstPass::stopsReadingAtTheEnd()
 {
     QFETCH(int, threads);
+    QFETCH(int, blocksRead);
 
     ConversionSandbox box;
     QByteArray bytes = "G1 X1 Y2 Z0.3 A0.5; Inset\nM73 P100\n" + QByteArray("G1 X1 Y2 Z0.3 A0.5; Inset\n").repeated(400000);
@@ -367,7 +373,7 @@ void TestFirstPass::stopsReadingAtTheEnd()
     QVERIFY(!pass.endedEarly);
     QVERIFY(pass.body.contains("M73 P100\n"));
     QVERIFY(!pass.body.contains("Inset\nG1"));
-    QVERIFY(device.pos() <= 16 * blockSize);
+    QVERIFY2(device.pos() <= blocksRead * blockSize, QByteArray::number(device.pos()));
 }
 
 void TestFirstPass::readErrorFails_data()
