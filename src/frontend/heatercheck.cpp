@@ -7,9 +7,6 @@
 
 namespace {
 
-// Marlin refuses to extrude below this by default.
-constexpr int leastExtrudingTemperature = 170;
-
 bool extrudes(const QString &grams)
 {
     return grams.toDouble() > 0;
@@ -22,7 +19,7 @@ void checkTemperature(const QString &field, const QString &label, const QString 
     const int temperature = field.toInt();
     if (temperature == 0)
         warnings << frontendtexts::nozzleLeftCold.arg(label, side, grams.toHtmlEscaped());
-    else if (temperature < leastExtrudingTemperature)
+    else if (!extrudesAt(field))
         warnings << frontendtexts::nozzleTooCool.arg(label, field.toHtmlEscaped(), side, grams.toHtmlEscaped());
 }
 

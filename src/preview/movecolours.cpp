@@ -16,11 +16,11 @@ Code resolved(uchar code, int startTool)
     return code < CodeCount ? Code(code) : Empty; // codes above the table would be foreign paint
 }
 
-Palette palette(bool faded)
+Palette palette(bool faded, const bool (&tooCoolTools)[2])
 {
     Palette colours{};
-    colours.colour[Tool0] = faded ? fadedTool[0] : tool[0];
-    colours.colour[Tool1] = faded ? fadedTool[1] : tool[1];
+    for (int t = 0; t < 2; ++t)
+        colours.colour[Tool0 + t] = tooCoolTools[t] ? (faded ? fadedTooCool : tooCool) : faded ? fadedTool[t] : tool[t];
     colours.colour[StartTool] = colours.colour[Tool0];
     colours.colour[OffPlate] = faded ? fadedOffPlate : offPlate;
     colours.colour[Travel] = travel;

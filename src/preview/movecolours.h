@@ -25,6 +25,10 @@ inline constexpr QRgb travel = qRgb(120, 120, 120);
 // The layers below, each colour three quarters of the way to the plate's grey.
 inline constexpr QRgb fadedTool[2] = {qRgb(182, 209, 226), qRgb(239, 221, 182)};
 inline constexpr QRgb fadedOffPlate = qRgb(232, 182, 182);
+// A nozzle heated below what it extrudes at: its moves print nothing. A reddish purple, apart
+// from both nozzles' colours and from the red beyond the plate.
+inline constexpr QRgb tooCool = qRgb(204, 121, 167);
+inline constexpr QRgb fadedTooCool = qRgb(236, 209, 224);
 
 // The code of an extrusion by `tool` (0, 1 or the start's).
 Code extrusionCode(int tool);
@@ -36,6 +40,7 @@ struct Palette
 {
     QRgb colour[CodeCount];
 };
-Palette palette(bool faded);
+// `tooCoolTools`: T0 and T1, true for a nozzle too cool to extrude.
+Palette palette(bool faded, const bool (&tooCoolTools)[2] = {false, false});
 
 } // namespace movecolours

@@ -28,6 +28,7 @@ struct Item
     QVarLengthArray<QRgb, 2> swatches;
     bool gapBefore = false;
     bool isName = false;
+    bool startsGroup = false; // a heading and the lines after it stay in one column
 };
 
 QVector<Item> itemsOf(const LegendFacts &facts)
@@ -38,16 +39,22 @@ QVector<Item> itemsOf(const LegendFacts &facts)
         items.back().text = text;
         return items.back();
     };
-    Item &name = add(facts.fileName);
-    name.bold = true;
-    name.isName = true;
+    const auto heading = [&add](const QString &text) -> Item & {
+        Item &item = add(text);
+        item.bold = true;
+        item.startsGroup = true;
+        return item;
+    };
+    heading(facts.fileName).isName = true;
     add(previewtexts::plate.arg(QString::number(facts.plateWidth), QString::number(facts.plateDepth)));
-    if (facts.gridStep > 0)
-        add(previewtexts::grid.arg(QString::number(facts.gridStep)));
+    // Where no grid line shows, its line stays empty: the legend does not reflow as the view zooms.
+    add(facts.gridStep > 0 ? previewtexts::grid.arg(QString::number(facts.gridStep)) : QStringLiteral("\u00a0"));
     const QString nozzles[2] = {previewtexts::rightNozzle, previewtexts::leftNozzle};
     for (int tool = 0; tool < 2; ++tool) {
-        Item &nozzle = add(nozzles[tool]);
-        nozzle.bold = true;
+        const QString &temperature = facts.temperature[tool];
+        Item &nozzle = heading(temperature.isEmpty()      ? nozzles[tool]
+                               : temperature.toInt() == 0 ? previewtexts::nozzleNotHeated.arg(nozzles[tool])
+                                                          : previewtexts::nozzleAt.arg(nozzles[tool], temperature));
         nozzle.swatches.append(movecolours::tool[tool]);
         nozzle.gapBefore = tool == 0;
         const double pushed = facts.filament[tool];
@@ -56,13 +63,16 @@ QVector<Item> itemsOf(const LegendFacts &facts)
             .indented = true;
         if (!facts.grams[tool].isEmpty())
             add(previewtexts::grams.arg(facts.grams[tool])).indented = true;
+        if (facts.tooCool[tool])
+            add(previewtexts::tooCool).swatches.append(movecolours::tooCool);
+        if (tool == 1 && facts.leftPrintsWithRight)
+            add(previewtexts::leftPrintsWithRight.arg(temperature)).indented = true;
     }
-    if (facts.leftPrintsWithRight)
-        add(previewtexts::leftPrintsWithRight.arg(facts.leftTemperature)).indented = true;
-    add(previewtexts::offPlate).swatches.append(movecolours::offPlate);
+    Item &offPlate = add(previewtexts::offPlate);
+    offPlate.swatches.append(movecolours::offPlate);
+    offPlate.startsGroup = true;
     if (facts.layers > 0) {
-        Item &layer = add(previewtexts::layerOf.arg(facts.layer).arg(facts.layers));
-        layer.bold = true;
+        Item &layer = heading(previewtexts::layerOf.arg(facts.layer).arg(facts.layers));
         layer.gapBefore = true;
         add(previewtexts::layerZ.arg(millimetres(facts.z, 2))).indented = true;
         if (facts.fadedBelow) {
@@ -74,7 +84,9 @@ QVector<Item> itemsOf(const LegendFacts &facts)
             add(previewtexts::travel).swatches.append(movecolours::travel);
     }
     if (facts.hasExtents) {
-        add(previewtexts::extents).gapBefore = true;
+        Item &extents = add(previewtexts::extents);
+        extents.gapBefore = true;
+        extents.startsGroup = true;
         add(previewtexts::extentX.arg(millimetres(facts.minX), millimetres(facts.maxX))).indented = true;
         add(previewtexts::extentY.arg(millimetres(facts.minY), millimetres(facts.maxY))).indented = true;
         add(previewtexts::extentZ.arg(millimetres(facts.maxZ))).indented = true;
@@ -157,7 +169,8 @@ QStringList nameLines(const QString &name, const QFontMetrics &metrics, int widt
 int heightFor(const LegendFacts &facts, int fontPixels, int width, int columns)
 {
     const int columnWidth = columnWidthOf(width, columns);
-    QVector<int> heights;
+    // The height of each group: a heading with the lines after it.
+    QVector<int> groups;
     for (const Item &item : itemsOf(facts)) {
         const QFontMetrics metrics(fontOf(item, fontPixels));
         const int room = columnWidth - indentOf(item, metrics);
@@ -165,15 +178,19 @@ int heightFor(const LegendFacts &facts, int fontPixels, int width, int columns)
                                                 textOf(item, metrics, std::max(1, room)));
         if (room <= 0 || text.width() > room)
             return -1;
-        heights.append((item.gapBefore ? metrics.lineSpacing() / 2 : 0) + text.height());
+        const int height = (item.gapBefore ? metrics.lineSpacing() / 2 : 0) + text.height();
+        if (item.startsGroup || groups.isEmpty())
+            groups.append(height);
+        else
+            groups.back() += height;
     }
-    // The least height at which the items, in order, fill no more than the columns.
+    // The least height at which the groups, in order, fill no more than the columns.
     int total = 0;
-    for (int height : heights)
+    for (int height : groups)
         total += height;
     for (int limit = total / columns;; ++limit) {
         int used = 1, filled = 0;
-        for (int height : heights) {
+        for (int height : groups) {
             if (filled + height > limit && filled > 0) {
                 ++used;
                 filled = 0;
@@ -190,25 +207,43 @@ void draw(QPainter &painter, const QRect &area, const LegendFacts &facts, int fo
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     const int columnWidth = columnWidthOf(area.width(), columns);
+    const QVector<Item> items = itemsOf(facts);
+    // Each item's height as drawn, its gap before it included.
+    QVector<int> heights;
+    for (const Item &item : items) {
+        const QFontMetrics metrics(fontOf(item, fontPixels));
+        const int room = columnWidth - indentOf(item, metrics);
+        heights.append((item.gapBefore ? metrics.lineSpacing() / 2 : 0)
+                       + metrics.boundingRect(QRect(0, 0, room, 1 << 20), flagsOf(item), textOf(item, metrics, room))
+                             .height());
+    }
     int column = 0;
     int y = area.top();
-    for (const Item &item : itemsOf(facts)) {
+    for (int i = 0; i < items.size(); ++i) {
+        const Item &item = items[i];
         const QFont font = fontOf(item, fontPixels);
         const QFontMetrics metrics(font);
-        const int indent = indentOf(item, metrics);
-        const int gap = item.gapBefore && y > area.top() ? metrics.lineSpacing() / 2 : 0;
-        const int room = columnWidth - indent;
-        const int flags = flagsOf(item);
-        const QString text = textOf(item, metrics, room);
-        const int height = metrics.boundingRect(QRect(0, 0, room, 1 << 20), flags, text).height();
-        if (y + gap + height > area.bottom() + 1) {
-            // Whole lines only: the next column, or no more.
+        const int gapHeight = item.gapBefore ? metrics.lineSpacing() / 2 : 0;
+        const int height = heights[i] - gapHeight;
+        int groupHeight = height;
+        if (item.startsGroup)
+            for (int next = i + 1; next < items.size() && !items[next].startsGroup; ++next)
+                groupHeight += heights[next];
+        // Whole lines only. A group goes whole into the next column where this one has no room
+        // for it; one taller than a column, line by line.
+        const int gap = y > area.top() ? gapHeight : 0;
+        if ((item.startsGroup && y > area.top() && y + gap + groupHeight > area.bottom() + 1)
+            || y + gap + height > area.bottom() + 1) {
             if (++column >= columns)
                 return;
             y = area.top();
         } else {
             y += gap;
         }
+        const int indent = indentOf(item, metrics);
+        const int room = columnWidth - indent;
+        const int flags = flagsOf(item);
+        const QString text = textOf(item, metrics, room);
         const int left = area.left() + column * (columnWidth + columnGap);
         const int swatch = metrics.height() * 2 / 3;
         int x = left;

@@ -13,9 +13,10 @@ struct LegendFacts
     QString fileName;
     double filament[2] = {0, 0}; // net millimetres, T0 and T1
     QString grams[2];            // the slicer's weights, empty when none
+    QString temperature[2];      // as the file heats each nozzle, empty when it does not say
+    bool tooCool[2] = {false, false}; // heated below what it extrudes at: nothing of it counted
     // E1 at the temperature where every tool change selects T0, so T1's parts print with T0.
     bool leftPrintsWithRight = false;
-    QString leftTemperature;
     int layer = 0; // the layer shown, from 1
     int layers = 0;
     double z = 0;             // of the layer shown

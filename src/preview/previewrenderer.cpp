@@ -111,8 +111,11 @@ LegendFacts factsOf(const QString &file, const PrintHeader &header, const Previe
     facts.fileName = QFileInfo(file).fileName();
     facts.grams[0] = header.grams[0];
     facts.grams[1] = header.grams[1];
+    for (int tool = 0; tool < 2; ++tool) {
+        facts.temperature[tool] = header.temperature[tool];
+        facts.tooCool[tool] = header.tooCoolToExtrude(tool);
+    }
     facts.leftPrintsWithRight = header.leftPartsPrintWithRight();
-    facts.leftTemperature = header.leftTemperature;
     facts.hasExtents = header.hasExtents;
     facts.minX = header.minX;
     facts.minY = header.minY;
@@ -218,13 +221,15 @@ PreviewResult renderOnce(const PreviewRequest &request, PreviewProgress *progres
     previewpicture::drawPlate(painter, layout);
     painter.end();
     const QPoint plot = layout.plotArea().topLeft();
-    if (request.layersBelow)
-        PathImage::paint(below.codes, picture, plot, movecolours::palette(true));
-    if (!layer.codes.isNull())
-        PathImage::paint(layer.codes, picture, plot, movecolours::palette(false));
-
     LegendFacts facts = factsOf(request.file, header, layout);
-    std::copy(index->filament, index->filament + 2, facts.filament);
+    if (request.layersBelow)
+        PathImage::paint(below.codes, picture, plot, movecolours::palette(true, facts.tooCool));
+    if (!layer.codes.isNull())
+        PathImage::paint(layer.codes, picture, plot, movecolours::palette(false, facts.tooCool));
+
+    // A nozzle too cool to extrude takes nothing from its spool.
+    for (int tool = 0; tool < 2; ++tool)
+        facts.filament[tool] = facts.tooCool[tool] ? 0 : index->filament[tool];
     facts.layer = shown + 1;
     facts.layers = layers;
     facts.z = shown >= 0 ? index->layers[size_t(shown)].z : 0;

@@ -48,6 +48,12 @@ inline const QString filamentM = QStringLiteral("%1\u00a0m of filament");
 // %1: the slicer's weight.
 inline const QString grams = QStringLiteral("%1\u00a0g by the slicer");
 inline const QString offPlate = QStringLiteral("Outside the plate");
+// A nozzle's heading with its temperature as the file heats it. %1: rightNozzle or leftNozzle,
+// %2: the temperature.
+inline const QString nozzleAt = QStringLiteral("%1, %2\u00a0°C");
+inline const QString nozzleNotHeated = QStringLiteral("%1, not heated");
+inline const QString tooCool = QStringLiteral(
+    "Below 170\u00a0°C it extrudes nothing: its moves in this colour, its filament not counted");
 // %1: E1's temperature; a no-break space keeps it with its unit.
 inline const QString leftPrintsWithRight = QStringLiteral("Its parts print with T0: E1 is %1\u00a0°C (150 or less)");
 inline const QString layerOf = QStringLiteral("Layer %1 of %2");

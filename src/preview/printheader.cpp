@@ -23,6 +23,13 @@ QString weightOf(std::string_view line, std::string_view prefix)
     return text.trimmed();
 }
 
+// "M104 T1 S215 ; set extruder target temperature" -> "215"
+QString temperatureOf(std::string_view line, std::string_view prefix)
+{
+    line.remove_prefix(prefix.size());
+    return QString::fromLatin1(line.data(), int(line.size())).section(QLatin1Char(' '), 0, 0);
+}
+
 // The first line of a converted file, or what is left of it in a file cut inside it.
 bool opensAConvertedFile(std::string_view line, bool fileEndsThere)
 {
@@ -46,7 +53,12 @@ public:
 
 bool PrintHeader::leftPartsPrintWithRight() const
 {
-    return grams[1].toDouble() > 0 && !leftTemperature.isEmpty() && everyToolChangeSelectsT0(leftTemperature);
+    return grams[1].toDouble() > 0 && !temperature[1].isEmpty() && everyToolChangeSelectsT0(temperature[1]);
+}
+
+bool PrintHeader::tooCoolToExtrude(int tool) const
+{
+    return !temperature[tool].isEmpty() && !extrudesAt(temperature[tool]);
 }
 
 PreviewError PrintHeader::read(const QString &path)
@@ -89,9 +101,10 @@ PreviewError PrintHeader::read(const QString &path)
             grams[0] = weightOf(line, previewtexts::rightWeightPrefix);
         } else if (startsWith(line, previewtexts::leftWeightPrefix)) {
             grams[1] = weightOf(line, previewtexts::leftWeightPrefix);
+        } else if (startsWith(line, gcodetext::t0Wait)) {
+            temperature[0] = temperatureOf(line, gcodetext::t0Wait);
         } else if (startsWith(line, gcodetext::t1Heat)) {
-            line.remove_prefix(gcodetext::t1Heat.size());
-            leftTemperature = QString::fromLatin1(line.data(), int(line.size())).section(QLatin1Char(' '), 0, 0);
+            temperature[1] = temperatureOf(line, gcodetext::t1Heat);
         }
         tracer.line(line, offset);
     }

@@ -21,7 +21,8 @@ struct PrintHeader
     bool hasExtents = false;
     double minX = 0, minY = 0, maxX = 0, maxY = 0, maxZ = 0;
     QString grams[2]; // T0 (right), T1 (left); empty when the slicer gave none
-    QString leftTemperature; // E1's, as the header heats T1; empty when it does not
+    // As the header heats T0 and T1 (E0 and E1); empty where it does not say.
+    QString temperature[2];
     qint64 bodyStart = -1; // offset of "; Starting model codes"
     MachineState bodyState; // the printer's state there
     QRectF preludeBounds;   // of the extrusions before it (the priming lines), plate mm
@@ -30,6 +31,8 @@ struct PrintHeader
     // The slicer gave the left nozzle parts, but E1 is so low that every tool change selects
     // T0: they print with the right nozzle.
     bool leftPartsPrintWithRight() const;
+    // The header heats the tool below what Marlin extrudes at: what it prints gets no filament.
+    bool tooCoolToExtrude(int tool) const;
 
     // Reads the head of `path`; None, Missing, Unreadable, NotConverted or Incomplete.
     PreviewError read(const QString &path);

@@ -42,8 +42,8 @@ private slots:
     void gridAsTheLegendSays_data();
     void gridAsTheLegendSays();
     void slidingFromCheckpoints();
-    void leftPartsWithTheRightNozzle_data();
-    void leftPartsWithTheRightNozzle();
+    void nozzleTemperatures_data();
+    void nozzleTemperatures();
     void legendFitsAnySize_data();
     void legendFitsAnySize();
     void nameBreaksWhereNeeded_data();
@@ -600,8 +600,9 @@ void TestPreviewRenderer::gridAsTheLegendSays_data()
         << QByteArray(print).replace("M2007 X90.000", "M2007 X9000.000") << 1.0 << QPointF() << 0.0;
 }
 
-// The legend names the grid's spacing where, and only where, a line of it is drawn; zoomed out
-// as far as it goes, the plate keeps a part of its framed size.
+// The legend names the grid's spacing where, and only where, a line of it is drawn, and keeps
+// that line's room where none is, so it does not reflow as the view zooms; zoomed out as far as
+// it goes, the plate keeps a part of its framed size.
 void TestPreviewRenderer::gridAsTheLegendSays()
 {
     QFETCH(QByteArray, print);
@@ -629,7 +630,7 @@ void TestPreviewRenderer::gridAsTheLegendSays()
     gridless.gridStep = 0;
     LegendFacts gridded = gridless;
     gridded.gridStep = 10;
-    QVERIFY(previewlegend::heightFor(gridless, 16, 300) < previewlegend::heightFor(gridded, 16, 300));
+    QCOMPARE(previewlegend::heightFor(gridless, 16, 300), previewlegend::heightFor(gridded, 16, 300));
 }
 
 // A window keeps what its pictures drew below each stretch's end; the slider's pictures drawn
@@ -657,42 +658,79 @@ void TestPreviewRenderer::slidingFromCheckpoints()
     QVERIFY(renderPreview(request).picture == renderPreview(plain).picture);
 }
 
-void TestPreviewRenderer::leftPartsWithTheRightNozzle_data()
+void TestPreviewRenderer::nozzleTemperatures_data()
 {
     QTest::addColumn<QByteArray>("print");
-    QTest::addColumn<bool>("withRight");
+    QTest::addColumn<bool>("withRight"); // the left nozzle's parts print with the right one
+    QTest::addColumn<bool>("t0TooCool");
+    QTest::addColumn<bool>("t1TooCool");
 
     const QByteArray print = knownPrint();
-    QTest::newRow("E1 hot enough") << print << false;
-    QTest::newRow("E1 at 151") << QByteArray(print).replace("M104 T1 S215", "M104 T1 S151") << false;
-    QTest::newRow("E1 at 150") << QByteArray(print).replace("M104 T1 S215", "M104 T1 S150") << true;
-    QTest::newRow("E1 at 100") << QByteArray(print).replace("M104 T1 S215", "M104 T1 S100") << true;
-    QTest::newRow("E1 at 0") << QByteArray(print).replace("M104 T1 S215", "M104 T1 S0") << true;
+    const auto e1At = [&print](const QByteArray &degrees) {
+        return QByteArray(print).replace("M104 T1 S215", "M104 T1 S" + degrees);
+    };
+    QTest::newRow("both hot enough") << print << false << false << false;
+    QTest::newRow("E1 at 169 keeps its parts, too cool") << e1At("169") << false << false << true;
+    QTest::newRow("E1 at 170") << e1At("170") << false << false << false;
+    QTest::newRow("E1 at 151") << e1At("151") << false << false << true;
+    QTest::newRow("E1 at 150") << e1At("150") << true << false << true;
+    QTest::newRow("E1 at 0") << e1At("0") << true << false << true;
     QTest::newRow("no parts for the left nozzle")
-        << QByteArray(print).replace("M104 T1 S215", "M104 T1 S0").replace("; Left nozzle extrudes  0.050  grams\n", "")
-        << false;
+        << e1At("0").replace("; Left nozzle extrudes  0.050  grams\n", "") << false << false << true;
     QTest::newRow("E1 not heated by the header")
-        << QByteArray(print).replace("M104 T1 S215 ; set extruder target temperature\n", "") << false;
+        << QByteArray(print).replace("M104 T1 S215 ; set extruder target temperature\n", "") << false << false << false;
+    QTest::newRow("E0 at 160") << QByteArray(print).replace("M109 T0 S230", "M109 T0 S160") << false << true << false;
 }
 
-// E1 at 150 degrees or less makes every tool change select T0: the legend says that the left
-// nozzle's parts print with the right one.
-void TestPreviewRenderer::leftPartsWithTheRightNozzle()
+// The legend gives each nozzle's temperature. One below 170 degrees extrudes nothing: its moves
+// are drawn in the colour that says so and its filament is not counted. E1 at 150 degrees or
+// less makes every tool change select T0: the legend says that the left nozzle's parts print
+// with the right one.
+void TestPreviewRenderer::nozzleTemperatures()
 {
     QFETCH(QByteArray, print);
     QFETCH(bool, withRight);
+    QFETCH(bool, t0TooCool);
+    QFETCH(bool, t1TooCool);
     const QString file = folder->path() + "/ZV_print.gcode";
     QVERIFY(testenv::writeFile(file, print));
     PrintHeader header;
     QCOMPARE(int(header.read(file)), int(PreviewError::None));
     QCOMPARE(header.leftPartsPrintWithRight(), withRight);
 
-    const PreviewResult result = renderPreview(requestFor(file));
-    const QString heated = QString::fromLatin1(print).replace(QRegularExpression("M104 T1 S[0-9]+"), "M104 T1 S215");
-    QVERIFY(testenv::writeFile(file, heated.toLatin1()));
-    const PreviewResult hot = renderPreview(requestFor(file));
-    const QRect legend = result.layout.legendArea();
-    QCOMPARE(result.picture.copy(legend) != hot.picture.copy(legend), withRight);
+    PreviewRequest request = requestFor(file);
+    request.layer = 1; // T1's layer over T0's below it
+    const PreviewResult result = renderPreview(request);
+
+    QCOMPARE(int(result.error), int(PreviewError::None));
+    QCOMPARE(result.legend.leftPrintsWithRight, withRight);
+    const bool tooCool[2] = {t0TooCool, t1TooCool};
+    const QPointF layerShown(45, 40), layerBelow(45, 30); // T1, T0
+    QCOMPARE(colourNear(result.picture, layerShown, movecolours::tooCool, result.layout), t1TooCool);
+    QCOMPARE(colourNear(result.picture, layerShown, movecolours::tool[1], result.layout), !t1TooCool);
+    QCOMPARE(colourNear(result.picture, layerBelow, movecolours::fadedTooCool, result.layout), t0TooCool);
+    const std::array<double, 2> pushed = plainNetFilament(print);
+    for (int tool = 0; tool < 2; ++tool) {
+        QCOMPARE(result.legend.tooCool[tool], tooCool[tool]);
+        QVERIFY(qAbs(result.legend.filament[tool] - (tooCool[tool] ? 0 : pushed[size_t(tool)])) < 0.001);
+        QCOMPARE(result.legend.temperature[tool], header.temperature[tool]);
+    }
+    QCOMPARE(header.temperature[0], t0TooCool ? QString("160") : QString("230"));
+
+    // What the legend says for each is drawn: without it, it would look otherwise.
+    const auto legendOf = [&result](const LegendFacts &facts) {
+        QImage image(result.layout.legendArea().size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        previewlegend::draw(painter, image.rect(), facts, result.layout.fontPixels(), result.layout.legendColumns());
+        return image;
+    };
+    LegendFacts plain = result.legend;
+    plain.leftPrintsWithRight = false;
+    plain.tooCool[0] = plain.tooCool[1] = false;
+    QCOMPARE(legendOf(result.legend) != legendOf(plain), withRight || t0TooCool || t1TooCool);
+    plain.temperature[0] = plain.temperature[1] = QString();
+    QCOMPARE(legendOf(plain) != legendOf(result.legend), true);
 }
 
 void TestPreviewRenderer::legendFitsAnySize_data()
@@ -702,7 +740,7 @@ void TestPreviewRenderer::legendFitsAnySize_data()
 
     QTest::newRow("usual") << QSize(1200, 900) << true;
     QTest::newRow("smallest") << QSize(320, 320) << false;
-    QTest::newRow("wide and low") << QSize(4096, 320) << true;
+    QTest::newRow("wide and low") << QSize(4096, 400) << true;
     // Below, the plot is wider than beside it, and so larger.
     QTest::newRow("narrow and tall") << QSize(320, 4096) << false;
     QTest::newRow("narrow") << QSize(333, 901) << false;
@@ -733,6 +771,8 @@ void TestPreviewRenderer::legendFitsAnySize()
     facts.filament[1] = result.index->filament[1];
     facts.grams[0] = "0.100";
     facts.grams[1] = "0.050";
+    facts.temperature[0] = "230";
+    facts.temperature[1] = "215";
     facts.layer = facts.layers = 3;
     facts.z = 0.6;
     facts.fadedBelow = facts.travel = facts.hasExtents = true;

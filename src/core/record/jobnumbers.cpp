@@ -5,6 +5,7 @@
 namespace {
 constexpr int heatedAbove = 70;
 constexpr float printingT1Above = 150;
+constexpr int leastExtrudingTemperature = 170;
 } // namespace
 
 bool heatedForPrinting(const QString &temperature)
@@ -15,6 +16,11 @@ bool heatedForPrinting(const QString &temperature)
 bool everyToolChangeSelectsT0(const QString &e1temp)
 {
     return !(e1temp.toFloat() > printingT1Above);
+}
+
+bool extrudesAt(const QString &temperature)
+{
+    return temperature.toInt() >= leastExtrudingTemperature;
 }
 
 quint32 fanValue(const QString &percent)

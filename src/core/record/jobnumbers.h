@@ -10,6 +10,8 @@ bool heatedForPrinting(const QString &temperature);
 // With E1 at 150 degrees or less, every tool change of the source selects T0: the left
 // nozzle's parts print with the right one.
 bool everyToolChangeSelectsT0(const QString &e1temp);
+// Marlin extrudes nothing below 170 degrees unless its firmware was built otherwise.
+bool extrudesAt(const QString &temperature);
 // The S value of a fan line for a percentage text: whole number x 255 / 100 in unsigned
 // 32-bit arithmetic, unclamped (120 gives 306).
 quint32 fanValue(const QString &percent);
