@@ -11,14 +11,18 @@
 #include <QPoint>
 #include <QToolTip>
 
+#include <algorithm>
+
 Addini::Addini(QWidget *parent)
     : QLineEdit(parent)
 {
     setWindowFlags(windowFlags() & ~Qt::WindowMinimizeButtonHint & ~Qt::WindowMaximizeButtonHint);
     setWindowTitle(QString::fromUtf8(settingstexts::newPrinterTitle));
     setWindowModality(Qt::ApplicationModal);
-    resize(400, 25);
     setPlaceholderText(QString::fromUtf8(settingstexts::newPrinterPlaceholder));
+    // Wide enough for the whole of what to type, at any font.
+    const int textRoom = fontMetrics().horizontalAdvance(placeholderText()) + 4 * fontMetrics().averageCharWidth();
+    resize(std::max(400, textRoom), sizeHint().height());
     connect(this, &QLineEdit::returnPressed, this, &Addini::havenameit_slot);
     // A refusal speaks about the text it refused; once the text changes it no longer applies.
     connect(this, &QLineEdit::textChanged, this, [this] { setToolTip(QString()); });

@@ -149,6 +149,8 @@ void Settings::on_saveasBtn_clicked()
     if (!widthsCanBeSaved())
         return;
     addini->clear();
+    // Over Settings, where the user looks, not wherever the system puts a new window.
+    addini->move(frameGeometry().center() - addini->rect().center());
     addini->show();
 }
 

@@ -513,6 +513,29 @@ private slots:
         QCOMPARE(converter.ywidth, QStringLiteral("400"));
     }
 
+    // The new-profile window opens over Settings, moved anywhere on the screen, and shows the
+    // whole of what to type.
+    void newProfileWindowOverSettings_data()
+    {
+        QTest::addColumn<QPoint>("at");
+        QTest::newRow("near the screen's corner") << QPoint(10, 10);
+        QTest::newRow("farther in") << QPoint(500, 300);
+    }
+
+    void newProfileWindowOverSettings()
+    {
+        QFETCH(QPoint, at);
+        Form f(openSettings());
+        dialog->move(at);
+        QTest::mouseClick(f.saveAs, Qt::LeftButton);
+        Addini *addini = visibleAddini();
+        QVERIFY(addini);
+        QVERIFY(dialog->frameGeometry().contains(addini->geometry().center()));
+        QCOMPARE(addini->placeholderText(), text(settingstexts::newPrinterPlaceholder));
+        QVERIFY(addini->fontMetrics().horizontalAdvance(addini->placeholderText()) < addini->width() - 8);
+        addini->close();
+    }
+
     void saveAs_data()
     {
         QTest::addColumn<QString>("typed");
