@@ -17,10 +17,15 @@ inline constexpr std::string_view rightWeightPrefix = "; Right nozzle extrudes";
 inline constexpr std::string_view leftWeightPrefix = "; Left nozzle extrudes";
 inline constexpr char gramsWord[] = "grams";
 
-inline const QString windowTitle = QStringLiteral("Preview  |  Zelvatrin");
+// %1: the file shown, so that each window names its own.
+inline const QString windowTitle = QStringLiteral("%1  |  Preview  |  Zelvatrin");
 inline const QString reading = QStringLiteral("Reading %1 ...");
 // The window's controls. %1: the layer, %2: all layers, %3: its height.
 inline const QString layerSlider = QStringLiteral("Layer %1 of %2, Z %3 mm");
+// The slider's label is this wide whatever it says, so the slider never moves: room for large
+// numbers and for the times that may follow the height.
+inline const QString widestLayerSlider =
+    QStringLiteral("Layer 88888 of 88888, Z 888.88 mm, 88 min 88 s, starts at 88 h 88 min");
 inline const QString thisLayer = QStringLiteral("this layer");
 inline const QString upToThisLayer = QStringLiteral("up to this layer");
 inline const QString travelMoves = QStringLiteral("travel moves");

@@ -30,7 +30,7 @@ PreviewWindow::PreviewWindow(QWidget *owner, const QString &file, QSizeF plate)
     , progress(new QProgressBar(this))
     , job(new PreviewJob(this))
 {
-    setWindowTitle(previewtexts::windowTitle);
+    setWindowTitle(previewtexts::windowTitle.arg(QFileInfo(file).fileName()));
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_QuitOnClose, false);
     resize(960, 720);
@@ -43,6 +43,7 @@ PreviewWindow::PreviewWindow(QWidget *owner, const QString &file, QSizeF plate)
     layerText->setObjectName(QStringLiteral("layerText"));
     // As high empty as with its text, so that the picture keeps its size when the text comes.
     layerText->setMinimumHeight(layerText->fontMetrics().height());
+    layerText->setFixedWidth(layerText->fontMetrics().horizontalAdvance(previewtexts::widestLayerSlider));
     thisLayer->setObjectName(QStringLiteral("thisLayer"));
     upToThisLayer->setObjectName(QStringLiteral("upToThisLayer"));
     upToThisLayer->setChecked(true);
@@ -50,6 +51,10 @@ PreviewWindow::PreviewWindow(QWidget *owner, const QString &file, QSizeF plate)
     fitButton->setObjectName(QStringLiteral("fit"));
     fitButton->setToolTip(previewtexts::fitTip);
     fitButton->setAutoDefault(false);
+    // A click leaves the focus where it was, so the arrow keys go on stepping the layers; the
+    // keyboard reaches each of them with Tab.
+    for (QWidget *control : QList<QWidget *>{thisLayer, upToThisLayer, travel, fitButton})
+        control->setFocusPolicy(Qt::TabFocus);
     progress->setObjectName(QStringLiteral("progress"));
     progress->setRange(0, 1000);
     progress->setTextVisible(false);
@@ -143,9 +148,11 @@ void PreviewWindow::showResult(const PreviewResult &result)
     if (result.error != PreviewError::None) {
         index.reset();
         layers->setEnabled(false);
+        enableChoices(false);
         picture->setText(previewMessage(result.error, QFileInfo(file).fileName()));
         return;
     }
+    enableChoices(true);
     picture->setPixmap(QPixmap::fromImage(result.picture), result.layout.plotArea());
     shownLayout = result.layout;
     // A new reading of the file tells where its layers start.
@@ -156,8 +163,18 @@ void PreviewWindow::showResult(const PreviewResult &result)
         layers->setRange(1, std::max(1, count));
         layers->setValue(result.layer + 1);
         layers->setEnabled(index->layersComplete && count > 1);
+        // The arrow keys step the layers from the start.
+        if (layers->isEnabled() && !layers->hasFocus())
+            layers->setFocus(Qt::OtherFocusReason);
         showLayerText();
     }
+}
+
+// Without a picture there is nothing to choose for it.
+void PreviewWindow::enableChoices(bool enabled)
+{
+    for (QWidget *control : QList<QWidget *>{thisLayer, upToThisLayer, travel, fitButton})
+        control->setEnabled(enabled);
 }
 
 void PreviewWindow::showProgress()

@@ -38,6 +38,7 @@ private:
     void showResult(const PreviewResult &result);
     void showProgress();
     void showLayerText();
+    void enableChoices(bool enabled);
     void zoomAt(QPointF pixel, double factor);
     void panBy(QPointF pixels);
     QPointF viewCentre() const;

@@ -39,6 +39,8 @@ private slots:
     void readAgainAfterReSwitch();
     void longCommentChangesNothing();
     void smallestWindowShowsEveryControl();
+    void keysStepLayersAfterTheControls();
+    void titleNamesTheFile();
     void damagedOrMissingOutput_data();
     void damagedOrMissingOutput();
     void closedWhileReading();
@@ -425,6 +427,43 @@ void TestPreviewWindow::smallestWindowShowsEveryControl()
         QVERIFY2(control->width() >= control->sizeHint().width(), qPrintable(control->objectName()));
 }
 
+// Clicked with the mouse, the controls leave the focus on the slider: the arrow keys still
+// step the layers. The slider's label keeps its width, so the slider does not move.
+void TestPreviewWindow::keysStepLayersAfterTheControls()
+{
+    PreviewWindow *preview = convertAndShow();
+    QVERIFY(preview);
+    QVERIFY(QTest::qWaitForWindowActive(preview));
+    auto *layers = preview->findChild<QSlider *>("layers");
+    QTRY_VERIFY(layers->hasFocus());
+    // Room for the times that may follow the height, at one width whatever the label says.
+    auto *label = preview->findChild<QLabel *>("layerText");
+    QCOMPARE(label->minimumWidth(), label->maximumWidth());
+    QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(
+                                  "Layer 12 of 80, Z 2.40 mm, 1 min 05 s, starts at 0 h 14 min"));
+    const int sliderLeft = layers->geometry().left();
+    int expected = layers->value();
+    for (const char *name : {"fit", "thisLayer", "upToThisLayer", "travel"}) {
+        auto *control = preview->findChild<QAbstractButton *>(name);
+        QTest::mouseClick(control, Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        expected = std::max(1, expected - 1);
+        QVERIFY2(layers->value() == expected, name);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        QCOMPARE(layers->geometry().left(), sliderLeft);
+    }
+    QCOMPARE(preview->findChild<QLabel *>("layerText")->text(), QString("Layer 1 of 3, Z 0.20 mm"));
+}
+
+// Each Preview window names the file it shows, so two of them can be told apart.
+void TestPreviewWindow::titleNamesTheFile()
+{
+    PreviewWindow *preview = convertAndShow();
+    QVERIFY(preview);
+    QCOMPARE(preview->windowTitle(), QString("ZV_twotone.gcode  |  Preview  |  Zelvatrin"));
+}
+
 void TestPreviewWindow::damagedOrMissingOutput_data()
 {
     QTest::addColumn<bool>("remove");
@@ -455,7 +494,9 @@ void TestPreviewWindow::damagedOrMissingOutput()
     QVERIFY(preview);
     QTRY_COMPARE_WITH_TIMEOUT(preview->findChild<PreviewCanvas *>("picture")->text(), message, 20000);
     QVERIFY(preview->findChild<PreviewCanvas *>("picture")->pixmap().isNull());
-    QVERIFY(!preview->findChild<QSlider *>("layers")->isEnabled());
+    // Nothing to choose for a picture that is not there.
+    for (const char *name : {"layers", "thisLayer", "upToThisLayer", "travel", "fit"})
+        QVERIFY2(!preview->findChild<QWidget *>(name)->isEnabled(), name);
 }
 
 // The reading stops with the window; nothing of it reaches a window that is gone.
