@@ -20,8 +20,11 @@ private slots:
         QVERIFY(addini.windowFlags() & Qt::WindowCloseButtonHint);
         QVERIFY(addini.windowFlags() & Qt::WindowTitleHint);
         QCOMPARE(addini.windowModality(), Qt::ApplicationModal);
-        QCOMPARE(addini.size(), QSize(400, 25));
         QCOMPARE(addini.placeholderText(), QString::fromUtf8(settingstexts::newPrinterPlaceholder));
+        // At least 400 wide, and as wide as what it says to type; as high as a line of text.
+        QVERIFY(addini.width() >= 400);
+        QVERIFY(addini.width() > addini.fontMetrics().horizontalAdvance(addini.placeholderText()));
+        QCOMPARE(addini.height(), addini.sizeHint().height());
     }
 
     void returnSendsTheName_data()
