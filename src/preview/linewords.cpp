@@ -1,47 +1,17 @@
 #include "preview/linewords.h"
 
+#include "core/numbers/numbertext.h"
 #include "core/reading/gcodeline.h"
 #include "core/rules/gcodetexts.h"
 
 namespace {
 
-constexpr double powersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9,
-                                  1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
-
-// A decimal as G-code writes it (sign, digits, point, digits); reads what it can and stops at
-// the first other byte. Precise enough for a picture, and far faster than a locale-aware parse.
-double readDecimal(const char *&p, const char *end)
+// A word's value: its run of number bytes, read as the conversion reads numbers.
+double readValue(const char *&p, const char *end)
 {
-    const bool negative = p < end && *p == '-';
-    if (p < end && (*p == '-' || *p == '+'))
-        ++p;
-    unsigned long long digits = 0;
-    int significant = 0;
-    int scale = 0; // decimals read, minus whole digits dropped for want of room
-    for (; p < end && unsigned(*p - '0') < 10; ++p) {
-        if (significant < 18) {
-            digits = digits * 10 + unsigned(*p - '0');
-            significant += digits != 0;
-        } else {
-            --scale;
-        }
-    }
-    if (p < end && *p == '.') {
-        for (++p; p < end && unsigned(*p - '0') < 10; ++p) {
-            if (significant < 18) {
-                digits = digits * 10 + unsigned(*p - '0');
-                significant += digits != 0;
-                ++scale;
-            }
-        }
-    }
-    double value = double(digits);
-    if (scale > 0)
-        value /= powersOfTen[scale];
-    else
-        for (; scale < 0; ++scale)
-            value *= 10;
-    return negative ? -value : value;
+    float value;
+    p = readNumberRun(p, end, value);
+    return value;
 }
 
 using gcodeline::startsWith;
@@ -64,10 +34,10 @@ void readAxes(std::string_view line, LineWords &words)
     while (p < end && *p != ';') {
         const char letter = *p++;
         switch (letter) {
-        case 'X': words.x = readDecimal(p, end); words.hasX = true; break;
-        case 'Y': words.y = readDecimal(p, end); words.hasY = true; break;
-        case 'Z': words.z = readDecimal(p, end); words.hasZ = true; break;
-        case 'E': words.e = readDecimal(p, end); words.hasE = true; break;
+        case 'X': words.x = readValue(p, end); words.hasX = true; break;
+        case 'Y': words.y = readValue(p, end); words.hasY = true; break;
+        case 'Z': words.z = readValue(p, end); words.hasZ = true; break;
+        case 'E': words.e = readValue(p, end); words.hasE = true; break;
         default: break;
         }
     }
