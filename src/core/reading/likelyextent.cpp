@@ -1,10 +1,10 @@
 #include "core/reading/likelyextent.h"
 
+#include "core/reading/blocklinereader.h"
 #include "core/reading/gcodeline.h"
 #include "core/rules/gcodetexts.h"
 #include "core/numbers/numbertext.h"
 
-#include <QByteArray>
 #include <QIODevice>
 
 #include <algorithm>
@@ -25,29 +25,51 @@ float wordValue(std::string_view command, char letter, bool &found)
     return parseFloat(value.data(), value.data() + value.size());
 }
 
-// The moves of the whole lines in `text`, as the move rule places them; false at the end
-// marker, after which nothing is translated.
-bool takeIn(std::string_view text, qint32 halfWidth, qint32 halfDepth, ModelExtent &extent)
+// A line's move as the move rule places it; false at the end marker, after which nothing is
+// translated.
+bool takeInLine(std::string_view line, qint32 halfWidth, qint32 halfDepth, ModelExtent &extent)
 {
-    while (!text.empty()) {
-        const size_t feed = text.find('\n');
-        const std::string_view line = text.substr(0, feed);
-        text.remove_prefix(feed == std::string_view::npos ? text.size() : feed + 1);
-        if (gcodeline::startsWith(line, gcodetext::lastProgress))
-            return false;
-        if (!gcodeline::startsWith(line, gcodetext::move))
-            continue;
-        const std::string_view command = line.substr(0, line.find(';'));
-        bool found;
-        const float x = wordValue(command, 'X', found);
-        if (found)
-            extent.x.include(halfWidth + x);
-        const float y = wordValue(command, 'Y', found);
-        if (found)
-            extent.y.include(halfDepth + y);
-        const float z = wordValue(command, 'Z', found);
-        if (found)
-            extent.z.include(z);
+    if (gcodeline::startsWith(line, gcodetext::lastProgress))
+        return false;
+    if (!gcodeline::startsWith(line, gcodetext::move))
+        return true;
+    const std::string_view command = line.substr(0, line.find(';'));
+    bool found;
+    const float x = wordValue(command, 'X', found);
+    if (found)
+        extent.x.include(halfWidth + x);
+    const float y = wordValue(command, 'Y', found);
+    if (found)
+        extent.y.include(halfDepth + y);
+    const float z = wordValue(command, 'Z', found);
+    if (found)
+        extent.z.include(z);
+    return true;
+}
+
+// The moves of the whole lines that begin in the stretch [from, end) of the source, after the
+// first one, which may have begun before it, as the move rule places them; false at the end
+// marker. A line longer than a stretch ends the stretch.
+bool takeIn(QIODevice &source, qint64 from, qint64 end, qint32 halfWidth, qint32 halfDepth, ModelExtent &extent)
+{
+    if (!source.seek(from))
+        return false;
+    BlockLineReader reader(source, stretchSize, stretchSize);
+    bool first = from > 0;
+    std::string_view run;
+    while (reader.nextRun(run) && !reader.runEndsInsideLine()) {
+        const char *const runStart = run.data();
+        if (first) {
+            BlockLineReader::takeLine(run);
+            first = false;
+        }
+        while (!run.empty()) {
+            if (from + reader.runOffset() + (run.data() - runStart) >= end)
+                return true;
+            const std::string_view line = BlockLineReader::takeLine(run);
+            if (!takeInLine(line, halfWidth, halfDepth, extent))
+                return false;
+        }
     }
     return true;
 }
@@ -69,14 +91,7 @@ ModelExtent likelyExtent(QIODevice &source, qint32 halfWidth, qint32 halfDepth)
     for (int k = 1; k <= stretchCount; ++k) {
         const qint64 end = size * k / stretchCount;
         const qint64 from = std::max<qint64>(0, end - stretchSize);
-        if (!source.seek(from))
-            break;
-        const QByteArray bytes = source.read(end - from);
-        std::string_view text(bytes.constData(), size_t(bytes.size()));
-        // From the first whole line to the last.
-        text.remove_prefix(std::min(text.size(), text.find('\n') + 1));
-        text = text.substr(0, text.rfind('\n') + 1);
-        if (!takeIn(text, halfWidth, halfDepth, extent))
+        if (!takeIn(source, from, end, halfWidth, halfDepth, extent))
             break;
     }
     source.seek(0);
