@@ -1,6 +1,10 @@
 #pragma once
 
+#include "core/reading/blocklinereader.h"
+
 #include <QByteArray>
+
+#include <string_view>
 
 class QFile;
 
@@ -8,9 +12,10 @@ class QFile;
 // near it, and a damaged file may hold one of gigabytes.
 constexpr int scanLineLimit = 64 * 1024;
 
-// The lines of a file without their line ends, no more than scanLineLimit bytes of each. The
-// rest of a longer line is passed over in blocks only when the next line is asked for, so a
-// line judged from its start ends the reading at once.
+// The lines of a file without their line ends, no more than scanLineLimit bytes of each, read
+// through the conversion's line reader in modest blocks. The rest of a longer line is passed
+// over only when the next line is asked for, so a line judged from its start ends the reading
+// at once.
 class BoundedLines
 {
 public:
@@ -20,8 +25,6 @@ public:
     bool next(QByteArray &line);
 
 private:
-    void skipRestOfLine();
-
-    QFile &file;
-    bool inLongLine = false;
+    BlockLineReader reader;
+    std::string_view run; // the lines of the last run not yet handed out
 };
