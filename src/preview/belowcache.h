@@ -22,11 +22,13 @@ struct PictureView
     double zoom = 1;
     bool centred = false;
     QPointF centre;
+    bool withPlate = false;
 
     bool operator==(const PictureView &other) const
     {
         return file == other.file && fileSize == other.fileSize && modified == other.modified && size == other.size
-               && plate == other.plate && zoom == other.zoom && centred == other.centred && centre == other.centre;
+               && plate == other.plate && zoom == other.zoom && centred == other.centred && centre == other.centre
+               && withPlate == other.withPlate;
     }
 };
 

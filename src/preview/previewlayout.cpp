@@ -12,11 +12,13 @@ PreviewLayout::PreviewLayout(QSize picture, QSizeF plate, const QRectF &model, c
     : picture(picture)
     , plate(plate)
 {
-    // The plate and all that the print covers, so whatever lies beyond the plate shows. Only a
-    // number no printer reaches is left out, so that a damaged file still gives a picture.
-    QRectF view(0, 0, plate.width(), plate.height());
-    if (!model.isNull())
-        view |= model.intersected(QRectF(QPointF(-reachLimit, -reachLimit), QPointF(reachLimit, reachLimit)));
+    // All that the print covers, with the plate where asked (or where the print covers
+    // nothing), so whatever lies beyond the plate shows. Only a number no printer reaches is
+    // left out, so that a damaged file still gives a picture.
+    const QRectF plateArea(0, 0, plate.width(), plate.height());
+    const QRectF print =
+        model.isNull() ? QRectF() : model.intersected(QRectF(QPointF(-reachLimit, -reachLimit), QPointF(reachLimit, reachLimit)));
+    QRectF view = zoom.withPlate || print.isNull() ? plateArea | print : print;
     const double pad = std::max(3.0, 0.03 * std::max(view.width(), view.height()));
     view.adjust(-pad, -pad, pad, pad);
 

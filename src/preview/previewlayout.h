@@ -9,12 +9,13 @@
 #include <functional>
 
 // How far the plot is zoomed in on what point, plate millimetres; factor 1 without a centre
-// frames the plate and all of the print.
+// frames the print (the model and its priming lines), or the plate and all of the print.
 struct PreviewZoom
 {
     double factor = 1;
     bool centred = false;
     QPointF centre;
+    bool withPlate = false;
 };
 
 // Where things go in a picture of the print: the plot (a top view, plate millimetres to
@@ -26,7 +27,7 @@ public:
     // The legend's height at a width, in columns; -1 where it does not fit.
     using LegendHeight = std::function<int(int width, int columns)>;
 
-    // `model`: what the print covers beyond the plate, plate millimetres (may be empty).
+    // `model`: what the print covers, plate millimetres (may be empty: the plate is framed).
     PreviewLayout(QSize picture, QSizeF plate, const QRectF &model, const LegendHeight &legendHeight = {},
                   const PreviewZoom &zoom = {});
 

@@ -175,7 +175,7 @@ PreviewResult renderOnce(const PreviewRequest &request, PreviewProgress *progres
     BelowCache *cache = request.cache.get();
     if (cache)
         cache->useFor({request.file, info.size(), info.lastModified(), request.size, request.plate, request.zoom.factor,
-                       request.zoom.centred, request.zoom.centre},
+                       request.zoom.centred, request.zoom.centre, request.zoom.withPlate},
                       qint64(layout.plotArea().width()) * layout.plotArea().height());
 
     std::shared_ptr<const PrintIndex> index = request.index;

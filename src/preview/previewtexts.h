@@ -30,7 +30,9 @@ inline const QString thisLayer = QStringLiteral("this layer");
 inline const QString upToThisLayer = QStringLiteral("up to this layer");
 inline const QString travelMoves = QStringLiteral("travel moves");
 inline const QString fit = QStringLiteral("Fit");
-inline const QString fitTip = QStringLiteral("Show the plate and all of the print (or double-click the picture)");
+// What the next click of Fit (or a double-click on the picture) frames.
+inline const QString fitPlateTip = QStringLiteral("Show the plate and all of the print (or double-click the picture)");
+inline const QString fitPrintTip = QStringLiteral("Show the print alone (or double-click the picture)");
 
 // %1: the output's file name.
 inline const QString missing = QStringLiteral(

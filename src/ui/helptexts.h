@@ -49,8 +49,9 @@ inline const QString previewHelp = QStringLiteral(
     "shown and the model's extents. A nozzle heated below 170 °C extrudes nothing: what it would "
     "print is purple, and its filament is not counted.<br>The slider picks a layer: '%1' shows that layer alone, '%2' shows it in "
     "full colour over the layers below it, faded; '%3' adds the moves that do not print. Turn the "
-    "mouse wheel to zoom at the pointer and drag to move the picture; '%4' or a double-click "
-    "shows the plate and all of the print again. When 'reSwitch' writes the file again, an open "
+    "mouse wheel to zoom at the pointer and drag to move the picture. The window opens framed on "
+    "the print; '%4' or a double-click goes between the plate with all of the print and the "
+    "print alone. When 'reSwitch' writes the file again, an open "
     "Preview reads it again.<br><br>");
 inline const QString warningsIntro = QStringLiteral(
     "<strong>Warnings.</strong> Bold lines in the message pane before or after 'Calculating'. "

@@ -49,7 +49,7 @@ PreviewWindow::PreviewWindow(QWidget *owner, const QString &file, QSizeF plate)
     upToThisLayer->setChecked(true);
     travel->setObjectName(QStringLiteral("travel"));
     fitButton->setObjectName(QStringLiteral("fit"));
-    fitButton->setToolTip(previewtexts::fitTip);
+    fitButton->setToolTip(previewtexts::fitPlateTip);
     fitButton->setAutoDefault(false);
     // A click leaves the focus where it was, so the arrow keys go on stepping the layers; the
     // keyboard reaches each of them with Tab.
@@ -100,6 +100,9 @@ PreviewWindow::PreviewWindow(QWidget *owner, const QString &file, QSizeF plate)
 
 void PreviewWindow::reread(QSizeF plate)
 {
+    // On another plate the view looked at may show nothing of the print: framed again.
+    if (plate != this->plate)
+        frame(zoom.withPlate);
     this->plate = plate;
     index.reset();
     settle.start();
@@ -153,6 +156,14 @@ void PreviewWindow::showResult(const PreviewResult &result)
         return;
     }
     enableChoices(true);
+    // Other extents after a reSwitch: the view looked at may show nothing of the print.
+    const QRectF extents(QPointF(result.legend.minX, result.legend.minY), QPointF(result.legend.maxX, result.legend.maxY));
+    const bool moved = !shownExtents.isNull() && extents != shownExtents && result.index != index;
+    shownExtents = extents;
+    if (moved && zoom.centred) {
+        frame(zoom.withPlate);
+        return;
+    }
     picture->setPixmap(QPixmap::fromImage(result.picture), result.layout.plotArea());
     shownLayout = result.layout;
     // A new reading of the file tells where its layers start.
@@ -221,9 +232,17 @@ QPointF PreviewWindow::viewCentre() const
     return zoom.centred ? zoom.centre : shownLayout.centre();
 }
 
+// Between the print alone and the plate with all of the print.
 void PreviewWindow::fit()
 {
+    frame(!zoom.withPlate);
+}
+
+void PreviewWindow::frame(bool withPlate)
+{
     zoom = PreviewZoom();
+    zoom.withPlate = withPlate;
+    fitButton->setToolTip(withPlate ? previewtexts::fitPrintTip : previewtexts::fitPlateTip);
     settle.start();
 }
 

@@ -43,6 +43,7 @@ private:
     void panBy(QPointF pixels);
     QPointF viewCentre() const;
     void fit();
+    void frame(bool withPlate);
 
     QString file;
     QSizeF plate;
@@ -62,6 +63,8 @@ private:
     PreviewZoom zoom;
     // The layout of the picture shown, for where the mouse points.
     PreviewLayout shownLayout{QSize(1, 1), QSizeF(1, 1), QRectF()};
+    QRectF shownExtents; // the model's, as last shown
+
 };
 
 // Opens a new preview window of `file`, owned by `owner` (it goes with it) but not keeping the

@@ -32,6 +32,8 @@ private slots:
     void netFilament();
     void wholePrintInView_data();
     void wholePrintInView();
+    void framing_data();
+    void framing();
     void stretchesGiveTheSamePicture_data();
     void stretchesGiveTheSamePicture();
     void longLineReadByItsStart_data();
@@ -229,7 +231,9 @@ void TestPreviewRenderer::pixelsAtKnownPoints()
     QFETCH(QRgb, colour);
     QFETCH(bool, there);
 
-    const PreviewResult result = renderPreview(requestFor(testenv::fixturePath("preview/ZV_known.gcode")));
+    PreviewRequest request = requestFor(testenv::fixturePath("preview/ZV_known.gcode"));
+    request.zoom.withPlate = true;
+    const PreviewResult result = renderPreview(request);
 
     QCOMPARE(int(result.error), int(PreviewError::None));
     QCOMPARE(result.picture.size(), pictureSize);
@@ -354,6 +358,41 @@ void TestPreviewRenderer::wholePrintInView()
     QVERIFY(layout.plotArea().contains(layout.toPicture(model.bottomRight()).toPoint()));
     const QRgb red[2] = {movecolours::offPlate, movecolours::fadedOffPlate};
     QVERIFY(colourNear(result.picture, beyond, red[0], layout) || colourNear(result.picture, beyond, red[1], layout));
+}
+
+void TestPreviewRenderer::framing_data()
+{
+    QTest::addColumn<bool>("withPlate");
+    QTest::newRow("the print") << false;
+    QTest::newRow("the plate and the print") << true;
+}
+
+// Framed on the print, its model and priming lines fill the plot; with the plate, the plate's
+// far corner shows too, at a smaller scale.
+void TestPreviewRenderer::framing()
+{
+    QFETCH(bool, withPlate);
+    PreviewRequest request = requestFor(testenv::fixturePath("preview/ZV_known.gcode"));
+    request.zoom.withPlate = withPlate;
+    const PreviewResult result = renderPreview(request);
+    request.zoom.withPlate = !withPlate;
+    const PreviewResult other = renderPreview(request);
+
+    QCOMPARE(int(result.error), int(PreviewError::None));
+    const PreviewLayout &layout = result.layout;
+    const auto inView = [&layout](QPointF mm) { return layout.plotArea().contains(layout.toPicture(mm).toPoint()); };
+    // The model's extents and the priming line's ends.
+    for (const QPointF &mm : {QPointF(20, -10), QPointF(90, 60), QPointF(20, 5), QPointF(80, 5)})
+        QVERIFY(inView(mm));
+    QCOMPARE(inView(QPointF(100, 80)), withPlate);
+    QCOMPARE(inView(QPointF(0, 0)), withPlate);
+    QCOMPARE(layout.scale() < other.layout.scale(), withPlate);
+    // The print fills the plot one way or the other, with a margin.
+    if (!withPlate) {
+        const QPointF low = layout.toPicture(QPointF(20, -10)), high = layout.toPicture(QPointF(90, 60));
+        const QRect plot = layout.plotArea();
+        QVERIFY(high.x() - low.x() > 0.85 * plot.width() || low.y() - high.y() > 0.85 * plot.height());
+    }
 }
 
 // Read in stretches that start without knowing the state before them, then laid over in file
@@ -856,7 +895,9 @@ void TestPreviewRenderer::numbersBeyondAnyPlate()
     const QString file = folder->path() + "/ZV_print.gcode";
     QVERIFY(testenv::writeFile(file, QByteArray(knownPrint()).replace("M73 P100", lines + "M73 P100")));
 
-    const PreviewResult result = renderPreview(requestFor(file));
+    PreviewRequest request = requestFor(file);
+    request.zoom.withPlate = true;
+    const PreviewResult result = renderPreview(request);
 
     QCOMPARE(int(result.error), int(PreviewError::None));
     QVERIFY(colourNear(result.picture, QPointF(45, 30), movecolours::fadedTool[0], result.layout));

@@ -99,7 +99,7 @@ private slots:
         const QStringList named = {"'" + control("thisLayer") + "' shows that layer alone",
                                    "'" + control("upToThisLayer") + "' shows it in full colour over the layers below",
                                    "'" + control("travel") + "' adds the moves that do not print",
-                                   "'" + control("fit") + "' or a double-click shows the plate and all of the print"};
+                                   "'" + control("fit") + "' or a double-click goes between the plate with all of the print and the print alone"};
         for (const QString &words : named)
             QVERIFY2(text.indexOf(words) > preview, qPrintable(words));
     }

@@ -37,6 +37,7 @@ private slots:
     void zoomAndPan();
     void zoomedOutNoFurtherThanAQuarter();
     void readAgainAfterReSwitch();
+    void framedAgainWhenThePrintMoves();
     void longCommentChangesNothing();
     void smallestWindowShowsEveryControl();
     void keysStepLayersAfterTheControls();
@@ -257,8 +258,9 @@ void TestPreviewWindow::primingWhereThePlateCheckSays()
     QVERIFY(!near(QPointF(125, front - 1.5), movecolours::offPlate));
 }
 
-// The wheel zooms at the cursor, a drag pans, a double-click and Fit show the whole print
-// again; each picture drawn anew at its scale.
+// The window opens framed on the print. The wheel zooms at the cursor, a drag pans, a
+// double-click and Fit go between the plate with the print and the print alone; each picture
+// drawn anew at its scale.
 void TestPreviewWindow::zoomAndPan()
 {
     convertTwotone();
@@ -299,8 +301,20 @@ void TestPreviewWindow::zoomAndPan()
     QVERIFY(shownPicture(preview) == panned.picture);
     QVERIFY(QLineF(panned.layout.fromPicture(cursor + QPoint(40, 0)), under).length() < 0.01);
 
+    // A double-click, and Fit, show the plate and the print, then the print alone again.
+    PreviewRequest withPlate = requestFor(preview);
+    withPlate.zoom.withPlate = true;
+    const QImage plateAndPrint = renderPreview(withPlate).picture;
+    QVERIFY(plateAndPrint != whole);
+    auto *fit = preview->findChild<QPushButton *>("fit");
+    QCOMPARE(fit->toolTip(), QString("Show the plate and all of the print (or double-click the picture)"));
     old = picture->pixmap().cacheKey();
     QTest::mouseDClick(picture, Qt::LeftButton, Qt::NoModifier, cursor);
+    QVERIFY(changedFrom(picture, old));
+    QVERIFY(shownPicture(preview) == plateAndPrint);
+    QCOMPARE(fit->toolTip(), QString("Show the print alone (or double-click the picture)"));
+    old = picture->pixmap().cacheKey();
+    fit->click();
     QVERIFY(changedFrom(picture, old));
     QVERIFY(shownPicture(preview) == whole);
 
@@ -309,9 +323,9 @@ void TestPreviewWindow::zoomAndPan()
     QApplication::sendEvent(picture, &wheel);
     QTRY_VERIFY_WITH_TIMEOUT(shownPicture(preview) == zoomed.picture.copy(), 20000);
     old = picture->pixmap().cacheKey();
-    preview->findChild<QPushButton *>("fit")->click();
+    fit->click();
     QVERIFY(changedFrom(picture, old));
-    QVERIFY(shownPicture(preview) == whole);
+    QVERIFY(shownPicture(preview) == plateAndPrint);
 }
 
 // Forty steps of the wheel away from the plate end at a quarter of the framed view, the point
@@ -364,6 +378,38 @@ void TestPreviewWindow::readAgainAfterReSwitch()
     PreviewRequest request = requestFor(preview);
     request.layer = 1;
     QVERIFY(shows(preview, request));
+}
+
+// Zoomed in on the print, then the print is sliced elsewhere on the plate and converted again:
+// the view is framed on the print as it now lies, not left on where it was.
+void TestPreviewWindow::framedAgainWhenThePrintMoves()
+{
+    PreviewWindow *preview = convertAndShow();
+    QVERIFY(preview);
+    auto *picture = preview->findChild<PreviewCanvas *>("picture");
+    const PreviewLayout framed = renderPreview(requestFor(preview)).layout;
+    const QPoint cursor = framed.toPicture(QPointF(125, 100)).toPoint();
+    qint64 old = picture->pixmap().cacheKey();
+    QWheelEvent wheel(cursor, picture->mapToGlobal(cursor), QPoint(), QPoint(0, 1200), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(picture, &wheel);
+    QVERIFY(changedFrom(picture, old));
+
+    // Every X of the source 60 mm further right.
+    const QString source = prints + "twotone.gcode";
+    QString moved = QString::fromLatin1(testenv::readFile(source));
+    const QRegularExpression x("X(-?[0-9]+\\.[0-9]+)");
+    for (QRegularExpressionMatchIterator it = x.globalMatch(QString(moved)); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        moved.replace(match.captured(0) + " ", "X" + QString::number(match.captured(1).toDouble() + 60, 'f', 3) + " ");
+    }
+    QVERIFY(testenv::writeFile(source, moved.toLatin1()));
+    button("Select_Btn")->click();
+    old = picture->pixmap().cacheKey();
+    button("Switch_Btn")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(button("Select_Btn")->isEnabled(), 20000);
+    QVERIFY(changedFrom(picture, old));
+    QTRY_VERIFY_WITH_TIMEOUT(shows(preview, requestFor(preview)), 20000);
 }
 
 // A move's comment several times longer than the line reader holds is copied into the output;
