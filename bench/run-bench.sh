@@ -147,21 +147,21 @@ if [ "$have_gpx" = yes ]; then
     row "GPX of 200 MB (gpx -I -g -m r2x)" "$gpx_ms ms" "" "$(mbps 200 "$gpx_ms")"
 fi
 copy_ratio=$(ratio "$conversion_ms" "$copies_ms")
-row "200 MB, all CPUs: conversion / two copies" "$copy_ratio" "<= 2 (aim 1.5)" "$(verdict "$copy_ratio" 2)"
+row "200 MB, all CPUs: conversion / two copies" "$copy_ratio" "<= 1.6 (aim 1.3)" "$(verdict "$copy_ratio" 1.6)"
 if [ "$have_gpx" = yes ]; then
     gpx_ratio=$(ratio "$gpx_ms" "$conversion_ms")
-    row "200 MB, all CPUs: GPX / conversion" "$gpx_ratio" ">= 15 (aim 20)" "$(verdict_min "$gpx_ratio" 15)"
+    row "200 MB, all CPUs: GPX / conversion" "$gpx_ratio" ">= 18" "$(verdict_min "$gpx_ratio" 18)"
 else
-    row "200 MB, all CPUs: GPX / conversion" "skipped" ">= 15 (aim 20)" "MISSED (gpx not installed)"
+    row "200 MB, all CPUs: GPX / conversion" "skipped" ">= 18" "MISSED (gpx not installed)"
 fi
 row "conversion of 200 MB on two CPUs" "$conversion2_ms ms" "" "$(mbps 200 "$conversion2_ms")"
 row "two copies of 200 MB on two CPUs" "$copies2_ms ms" "" "$(mbps 400 "$copies2_ms")"
 copy2_ratio=$(ratio "$conversion2_ms" "$copies2_ms")
-row "200 MB, 2 CPUs: conversion / two copies" "$copy2_ratio" "<= 3" "$(verdict "$copy2_ratio" 3)"
+row "200 MB, 2 CPUs: conversion / two copies" "$copy2_ratio" "<= 2.5" "$(verdict "$copy2_ratio" 2.5)"
 row "conversion of 200 MB on one CPU" "$conversion1_ms ms" "" "$(mbps 200 "$conversion1_ms")"
 row "two copies of 200 MB on one CPU" "$copies1_ms ms" "" "$(mbps 400 "$copies1_ms")"
 copy1_ratio=$(ratio "$conversion1_ms" "$copies1_ms")
-row "200 MB, 1 CPU: conversion / two copies" "$copy1_ratio" "<= 4.5" "$(verdict "$copy1_ratio" 4.5)"
+row "200 MB, 1 CPU: conversion / two copies" "$copy1_ratio" "<= 4 (aim 3)" "$(verdict "$copy1_ratio" 4)"
 row "conversion of 2 GB by zelvatrin-cli" "$big_ms ms" "" "$(mbps 2000 "$big_ms")"
 row "two copies of 2 GB" "$big_copies_ms ms" "" "$(mbps 4000 "$big_copies_ms")"
 row "2 GB, all CPUs: conversion / two copies" "$(ratio "$big_ms" "$big_copies_ms")" "<= 1" \
