@@ -1,12 +1,17 @@
 // Another program instance, as far as the conversion's lock can tell:
-//   zelvatrin-lockholder LOCKFILE hold|idle
-// hold: takes the lock as a conversion does; idle: takes nothing, a live process that only
-// carries the name a lock file may give. Says "ready" on standard output, then stays until its
+//   zelvatrin-lockholder LOCKFILE hold|hold empty|idle
+// hold: takes the lock as a conversion does; hold empty: makes the file and holds it with a
+// kernel lock, but writes nothing into it, as a conversion between the two steps does; idle:
+// takes nothing, a live process that only carries the name a lock file may give. Says "ready" on standard output, then stays until its
 // standard input closes.
 #include <QCoreApplication>
+#include <QFile>
 #include <QLockFile>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 int main(int argc, char *argv[])
 {
@@ -17,9 +22,18 @@ int main(int argc, char *argv[])
     QLockFile lock(arguments.at(1));
     if (arguments.at(2) == QLatin1String("hold") && !lock.tryLock(0))
         return 1;
+    const QByteArray name = QFile::encodeName(arguments.at(1));
+    const bool holdEmpty = arguments.at(2) == QLatin1String("hold empty");
+    if (holdEmpty) {
+        const int made = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL, 0666);
+        if (made < 0 || ::flock(made, LOCK_EX) != 0)
+            return 1;
+    }
     std::puts("ready");
     std::fflush(stdout);
     while (std::getchar() != EOF) {
     }
+    if (holdEmpty)
+        ::unlink(name.constData());
     return 0;
 }

@@ -2,9 +2,12 @@
 
 #include "core/record/converter.h"
 #include "core/job/mythread.h"
+#include "core/platform/lockfile.h"
 
 #include <QFileInfo>
 #include <QSysInfo>
+
+#include <sys/stat.h>
 
 using namespace reliability;
 
@@ -19,12 +22,15 @@ private slots:
     void init();
     void cleanup();
 
+    void madeAsOlderInstancesMakeIt();
     void heldByLiveProcess_data();
     void heldByLiveProcess();
     void takenOver_data();
     void takenOver();
     void unjudgedGivenUp_data();
     void unjudgedGivenUp();
+    void notALockFileGivenUp_data();
+    void notALockFileGivenUp();
     void unjudgedDeletedMeanwhile();
     void windowSaysWhichFile_data();
     void windowSaysWhichFile();
@@ -111,8 +117,6 @@ QByteArray TestWorkLock::lockOf(const QByteArray &pid, const QByteArray &program
 
 QByteArray TestWorkLock::unjudgedLock(const QString &kind) const
 {
-    if (kind == "empty")
-        return QByteArray();
     if (kind == "garbage")
         return QByteArray("\x7f" "ELF\x02\x01 not a lock\n", 16);
     // A live process id, of a computer whose processes cannot be checked from here: its name,
@@ -137,21 +141,44 @@ QString TestWorkLock::givenUpNotice() const
            + " is still there. Delete it, then convert again.";
 }
 
+// Every instance, an older one too, reads the lock of another: it holds the same lines as one
+// that QLockFile makes, and QLockFile can neither take it nor remove it while it is held.
+void TestWorkLock::madeAsOlderInstancesMakeIt()
+{
+    {
+        LockFile lock(home->workLock());
+        QVERIFY(lock.make() == LockFile::Made::Held);
+        QCOMPARE(testenv::readFile(home->workLock()), liveLock);
+        QLockFile older(home->workLock());
+        older.setStaleLockTime(0);
+        QVERIFY(!older.tryLock(0));
+        QVERIFY(!older.removeStaleLockFile());
+    }
+    QVERIFY(!QFileInfo::exists(home->workLock()));
+}
+
 void TestWorkLock::heldByLiveProcess_data()
 {
+    QTest::addColumn<QString>("holds");
     QTest::addColumn<bool>("caughtMidWrite");
 
-    QTest::newRow("held") << false;
+    QTest::newRow("held") << "hold" << false;
     // Read between its making and its writing, it looks empty at the first look.
-    QTest::newRow("held, first seen half written") << true;
+    QTest::newRow("held, first seen half written") << "hold" << true;
+    QTest::newRow("held, and still empty") << "hold empty" << false;
 }
 
 // Waited for as long as it is held, then converted as if alone, without a word about the file.
 void TestWorkLock::heldByLiveProcess()
 {
+    QFETCH(QString, holds);
     QFETCH(bool, caughtMidWrite);
+#ifdef ZV_PORTABLE_FALLBACKS
+    if (holds == "hold empty")
+        QSKIP("the fallback cannot ask the system whether a process holds a file");
+#endif
 
-    LockHolder other(home->workLock(), "hold");
+    LockHolder other(home->workLock(), holds.toLatin1().constData());
     QVERIFY(other.ready());
     QProcess cli;
     if (caughtMidWrite)
@@ -178,12 +205,17 @@ void TestWorkLock::takenOver_data()
     // Its id belongs to a live process of the program the lock names, which holds no lock: an
     // id used again after a restart.
     QTest::newRow("no process of this computer holds it") << "idle";
+    QTest::newRow("empty, as a process killed right after making it leaves it") << "none, empty";
 }
 
 // Nothing to wait for: the conversion takes the lock over at once, without a word about it.
 void TestWorkLock::takenOver()
 {
     QFETCH(QString, holder);
+#ifdef ZV_PORTABLE_FALLBACKS
+    if (holder == "none, empty")
+        QSKIP("the fallback cannot ask the system whether a process holds a file");
+#endif
 
     LockHolder idle(home->workLock() + ".unused", "idle");
     QVERIFY(idle.ready());
@@ -192,7 +224,8 @@ void TestWorkLock::takenOver()
         idle.release();
         QVERIFY(!QFileInfo::exists("/proc/" + pid));
     }
-    QVERIFY(testenv::writeFile(home->workLock(), lockOf(pid, "zelvatrin-lockholder", QSysInfo::machineHostName().toUtf8())));
+    const QByteArray lock = holder == "none, empty" ? QByteArray() : lockOf(pid, "zelvatrin-lockholder", QSysInfo::machineHostName().toUtf8());
+    QVERIFY(testenv::writeFile(home->workLock(), lock));
 
     const Run run = runCli({"--lock-wait", "0", source()});
     QCOMPARE(run.exitCode, 0);
@@ -205,7 +238,6 @@ void TestWorkLock::unjudgedGivenUp_data()
 {
     QTest::addColumn<QString>("kind");
 
-    QTest::newRow("empty") << "empty";
     QTest::newRow("garbage") << "garbage";
     QTest::newRow("another computer's, of a synced folder") << "other computer";
 }
@@ -226,6 +258,53 @@ void TestWorkLock::unjudgedGivenUp()
              unjudgedNotice() + "\n" + givenUpNotice() + "\n" + source() + ": not converted\n");
     QCOMPARE(testenv::readFile(home->workLock()), lock);
     QCOMPARE(testenv::readFile(output()), QByteArray("an earlier output"));
+}
+
+void TestWorkLock::notALockFileGivenUp_data()
+{
+    QTest::addColumn<QString>("kind");
+
+    QTest::newRow("a named pipe, that no program writes") << "pipe";
+    QTest::newRow("a link to a device that reads without end") << "endless";
+    QTest::newRow("a link to a real lock") << "link";
+    QTest::newRow("a file of a gigabyte") << "large";
+    QTest::newRow("a folder") << "folder";
+}
+
+// What is no small regular file at the lock's name is never opened so that it blocks, never
+// read past a few hundred bytes, and never removed: it counts as a damaged lock, with the same
+// message and the same bounded wait. The bound on the run is only there to fail a hanging run.
+void TestWorkLock::notALockFileGivenUp()
+{
+    QFETCH(QString, kind);
+    const QByteArray lock = QFile::encodeName(home->workLock());
+    const QString realLock = home->dir.path() + "/elsewhere.lock";
+    QVERIFY(testenv::writeFile(realLock, liveLock));
+    if (kind == "pipe")
+        QCOMPARE(::mkfifo(lock.constData(), 0600), 0);
+    else if (kind == "endless")
+        QVERIFY(QFile::link("/dev/zero", home->workLock()));
+    else if (kind == "link")
+        QVERIFY(QFile::link(realLock, home->workLock()));
+    else if (kind == "large")
+        QVERIFY(testenv::writeFile(home->workLock(), liveLock) && QFile::resize(home->workLock(), qint64(1) << 30));
+    else
+        QVERIFY(QDir().mkdir(home->workLock()));
+    QVERIFY(testenv::writeFile(output(), "an earlier output"));
+
+    QProcess cli;
+    cli.start(ZV_CLI, {"--quiet", "--lock-wait", "1", source()});
+    if (!cli.waitForFinished(60000)) {
+        cli.kill();
+        cli.waitForFinished();
+        QFAIL("the run did not end");
+    }
+    QCOMPARE(cli.exitCode(), 1);
+    QCOMPARE(QString::fromLocal8Bit(cli.readAllStandardError()),
+             unjudgedNotice() + "\n" + givenUpNotice() + "\n" + source() + ": not converted\n");
+    QVERIFY(QFileInfo::exists(home->workLock()) || QFileInfo(home->workLock()).isSymLink());
+    QCOMPARE(testenv::readFile(output()), QByteArray("an earlier output"));
+    QCOMPARE(testenv::readFile(realLock), liveLock);
 }
 
 // The user deletes the file as told while the run waits: the file is converted.

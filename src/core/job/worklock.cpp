@@ -31,8 +31,6 @@ QString lockFilePath()
 WorkLock::WorkLock(const QString &path)
     : lock(path)
 {
-    // Age says nothing: a long conversion is not stale. The holder decides.
-    lock.setStaleLockTime(0);
 }
 
 bool WorkLock::take(ConversionProgress &progress, std::chrono::milliseconds unjudgedWait)
@@ -42,8 +40,7 @@ bool WorkLock::take(ConversionProgress &progress, std::chrono::milliseconds unju
     int unknownLooks = 0;
     QDeadlineTimer giveUp;
     forever {
-        // QLockFile takes over a lock itself when its process has ended, or runs another program.
-        if (lock.tryLock(0) || lock.error() != QLockFile::LockFailedError)
+        if (lock.make() != LockFile::Made::Taken)
             return true;
         switch (holder()) {
         case Holder::Gone:
@@ -73,16 +70,45 @@ bool WorkLock::take(ConversionProgress &progress, std::chrono::milliseconds unju
     }
 }
 
-// Gone: the lock of this computer that no process holds any more has just been removed.
+// Gone: the lock that no process holds any more has just been removed, or went itself.
 WorkLock::Holder WorkLock::holder()
 {
-    qint64 pid = 0;
-    QString hostname, appname;
-    if (!lock.getLockInfo(&pid, &hostname, &appname))
+    const LockFile::Found found = lock.look();
+    if (found == LockFile::Found::Gone)
+        return Holder::Gone;
+    if (found == LockFile::Found::NotALockFile)
         return Holder::Unknown;
-    if (!hostname.isEmpty() && hostname != QSysInfo::machineHostName())
+    const QByteArray &contents = lock.contents();
+    // Made and held, not written yet; or left so by a process killed right after making it.
+    if (contents.isEmpty()) {
+        if (found == LockFile::Found::Held)
+            return Holder::Live;
+        return found == LockFile::Found::Unheld ? removed(0) : Holder::Unknown;
+    }
+    const QList<QByteArray> lines = contents.split('\n');
+    bool isNumber = false;
+    const qint64 pid = lines.first().toLongLong(&isNumber);
+    if (!isNumber || pid <= 0)
         return Holder::Unknown;
-    // A live lock stays locked by its holder's process; only a lock that nobody holds can be
-    // locked and removed (a process id reused by another program of the same name).
-    return lock.removeStaleLockFile() ? Holder::Gone : Holder::Live;
+    const QByteArray computer = lines.value(2);
+    const QByteArray machine = lines.value(3);
+    if ((!computer.isEmpty() && computer != QSysInfo::machineHostName().toUtf8())
+        || (!machine.isEmpty() && machine != QSysInfo::machineUniqueId()))
+        return Holder::Unknown;
+    return found == LockFile::Found::Held ? Holder::Live : removed(pid);
+}
+
+// A lock that nobody holds but that stays (a folder that takes no changes) can only be judged by
+// the user.
+WorkLock::Holder WorkLock::removed(qint64 pid)
+{
+    switch (lock.removeAbandoned(pid)) {
+    case LockFile::Removal::Removed:
+        return Holder::Gone;
+    case LockFile::Removal::StillHeld:
+        return Holder::Live;
+    case LockFile::Removal::CannotRemove:
+        break;
+    }
+    return Holder::Unknown;
 }

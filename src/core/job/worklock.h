@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QLockFile>
+#include "core/platform/lockfile.h"
+
 #include <QString>
 #include <chrono>
 
@@ -13,8 +14,9 @@ QString olderWorkFilePath();
 QString lockFilePath();
 
 // Takes that lock for one job. A lock that a live process of this computer holds is waited for;
-// one whose holder has ended, or that no process of this computer holds, is taken over. A lock
-// that cannot be judged (empty, damaged, or made on another computer, whose processes cannot be
+// one whose holder has ended, or that no process of this computer holds (also an empty one, as
+// a process killed right after making it leaves it), is taken over. A lock that cannot be judged
+// (damaged, not a small regular file, or made on another computer, whose processes cannot be
 // checked from here) is reported and waited for up to a bound: the user may delete it meanwhile.
 class WorkLock
 {
@@ -25,11 +27,12 @@ public:
     // made at all (no folder to make it in) keeps no job waiting.
     bool take(ConversionProgress &progress, std::chrono::milliseconds unjudgedWait);
     // Whether this job holds it, so no other conversion runs meanwhile.
-    bool isHeld() const { return lock.isLocked(); }
+    bool isHeld() const { return lock.isHeld(); }
 
 private:
     enum class Holder { Gone, Live, Unknown };
     Holder holder();
+    Holder removed(qint64 pid);
 
-    QLockFile lock;
+    LockFile lock;
 };
