@@ -15,6 +15,7 @@
 #include "core/output/partialsave.h"
 #include "core/output/samefile.h"
 #include "core/passes/placeholderfill.h"
+#include "core/platform/platformfiles.h"
 #include "core/job/worklock.h"
 #include "core/output/lineinsertions.h"
 
@@ -56,10 +57,11 @@ ConversionJob::ConversionJob(const ConversionInputs &inputs, ConversionProgress 
 void ConversionJob::run(quint8 &accelstate)
 {
     const QString olderWorkPath = olderWorkFilePath();
-    QFile source(inputs.inputfile);
-    // An older version's work file as the source: it may be written while it is read.
+    QFile source;
+    // An older version's work file as the source: it may be written while it is read. The file
+    // opened here is the one converted, whatever takes its name meanwhile.
     if (inputs.inputfile.isEmpty() || isSameFile(inputs.inputfile, olderWorkPath)
-        || !source.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        || !platformfiles::openRegularFile(source, inputs.inputfile)) {
         progress.report(ProgressCode::SourceUnreadable);
         return;
     }

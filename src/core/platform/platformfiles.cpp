@@ -16,6 +16,7 @@
 #endif
 
 #if defined(Q_OS_UNIX) && !defined(ZV_PORTABLE_FALLBACKS)
+#include <fcntl.h>
 #include <sys/stat.h>
 #define ZV_HAVE_FILE_STATUS 1
 #endif
@@ -28,6 +29,19 @@ bool isSymbolicLink(const QString &path)
 {
     struct stat status;
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+bool openRegularFile(QFile &file, const QString &path)
+{
+    const int handle = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (handle < 0)
+        return false;
+    struct stat status;
+    if (::fstat(handle, &status) == 0 && S_ISREG(status.st_mode)
+        && file.open(handle, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
+        return true;
+    ::close(handle);
+    return false;
 }
 
 bool isOwnRegularFile(const QString &path)
@@ -61,6 +75,15 @@ std::optional<uint> ownUserId()
 bool isSymbolicLink(const QString &path)
 {
     return QFileInfo(path).isSymLink();
+}
+
+// Qt cannot open without waiting; a pipe put at the name after this look still can.
+bool openRegularFile(QFile &file, const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return false;
+    file.setFileName(path);
+    return file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 }
 
 bool isOwnRegularFile(const QString &path)

@@ -19,6 +19,11 @@ bool isOwnRegularFile(const QString &path);
 // Waits until what was written to the open file `handle` is on the disk, where the system can.
 void syncToDisk(int handle);
 
+// Opens `file` at `path` for reading, only when it is a regular file: a named pipe or a device
+// put at the name is never opened so that it waits. What is read is that file, whatever takes
+// the name later.
+bool openRegularFile(QFile &file, const QString &path);
+
 // Opens `reader` for reading on a handle of its own on the open file `handle`; on failure
 // `reason` tells why.
 bool openReaderOn(QFile &reader, int handle, QString &reason);

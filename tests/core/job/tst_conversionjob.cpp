@@ -1,8 +1,14 @@
 #include "conversionsandbox.h"
 #include "core/job/progresscodes.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 
+#include <atomic>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // A whole job on the worker: the codes it sends, in order, and what it leaves on disk.
@@ -23,6 +29,7 @@ private slots:
     void longNamesConvertAgain();
     void leftoversBesideTheOutput_data();
     void leftoversBesideTheOutput();
+    void sourceIsANamedPipe();
 };
 
 namespace {
@@ -373,6 +380,39 @@ void TestConversionJob::leftoversBesideTheOutput()
     QCOMPARE(box.convertHere(), QStringLiteral("0 1 7 6 0 7 2"));
     QCOMPARE(QFileInfo(path).exists() || QFileInfo(path).isSymLink(), !removed);
     QCOMPARE(testenv::readFile(kept), earlierOutput);
+}
+
+// A named pipe put at the source's name after Select has no writer, so opening it to read
+// would wait for ever: the job says it cannot read the source, at once, and writes nothing. The
+// wait is bounded only so that a stuck job fails the test: a writer then lets it go.
+void TestConversionJob::sourceIsANamedPipe()
+{
+    ConversionSandbox box;
+    box.useSource(testenv::readFile(testenv::fixturePath("core/shortjob.gcode")));
+    QVERIFY(testenv::writeFile(box.outputPath(), earlierOutput));
+    const QByteArray pipe = QFile::encodeName(box.sourcePath());
+    QVERIFY(QFile::remove(box.sourcePath()));
+    QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
+
+    std::atomic<bool> done{false};
+    QString codes;
+    std::thread converting([&] {
+        codes = box.convertHere();
+        done = true;
+    });
+    const QDeadlineTimer bound(30000);
+    while (!done && !bound.hasExpired())
+        QThread::msleep(10);
+    const bool waited = !done;
+    if (waited) {
+        const int writer = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+    }
+    converting.join();
+    QVERIFY2(!waited, "the job waited for the pipe at the source's name");
+    QCOMPARE(codes, QStringLiteral("4"));
+    QCOMPARE(testenv::readFile(box.outputPath()), earlierOutput);
 }
 
 ZV_TEST_MAIN(TestConversionJob)
