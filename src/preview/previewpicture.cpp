@@ -4,6 +4,7 @@
 #include "preview/previewlayout.h"
 #include "preview/previewtexts.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 
@@ -30,6 +31,30 @@ void drawPlate(QPainter &painter, const PreviewLayout &layout)
     painter.setClipping(false);
 }
 
+namespace {
+
+QFont originFont(const PreviewLayout &layout)
+{
+    QFont font;
+    font.setPixelSize(layout.fontPixels());
+    return font;
+}
+
+} // namespace
+
+QRectF originLabelArea(const PreviewLayout &layout)
+{
+    const QPointF corner = layout.toPicture(QPointF(0, 0));
+    const QRectF plot(layout.plotArea());
+    const QSizeF text = QFontMetricsF(originFont(layout)).size(0, previewtexts::origin);
+    QRectF label(corner + QPointF(2, 2), text);
+    if (label.bottom() > plot.bottom())
+        label.moveBottom(corner.y() - 2);
+    if (label.right() > plot.right())
+        label.moveRight(corner.x() - 2);
+    return label;
+}
+
 void drawOrigin(QPainter &painter, const PreviewLayout &layout)
 {
     painter.setClipRect(layout.plotArea());
@@ -39,12 +64,9 @@ void drawOrigin(QPainter &painter, const PreviewLayout &layout)
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(previewcolours::origin));
     painter.drawEllipse(corner, size / 4.0, size / 4.0);
-    QFont font = painter.font();
-    font.setPixelSize(size);
-    painter.setFont(font);
+    painter.setFont(originFont(layout));
     painter.setPen(QColor(previewcolours::origin));
-    painter.drawText(QRectF(corner.x() + 2, corner.y() + 2, 4 * size, 2 * size),
-                     Qt::AlignLeft | Qt::AlignTop, previewtexts::origin);
+    painter.drawText(originLabelArea(layout), Qt::AlignLeft | Qt::AlignTop, previewtexts::origin);
     painter.setClipping(false);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRectF>
+
 class PreviewLayout;
 class QPainter;
 
@@ -8,4 +10,7 @@ class QPainter;
 namespace previewpicture {
 void drawPlate(QPainter &painter, const PreviewLayout &layout);
 void drawOrigin(QPainter &painter, const PreviewLayout &layout);
+// Where the origin's "0,0" stands, in picture pixels: below and right of the corner, or on the
+// other side of it where the plot's edge would cut it off.
+QRectF originLabelArea(const PreviewLayout &layout);
 } // namespace previewpicture

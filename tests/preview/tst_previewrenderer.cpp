@@ -6,6 +6,7 @@
 #include "preview/previewcolours.h"
 #include "preview/previewlegend.h"
 #include "preview/previewlayout.h"
+#include "preview/previewpicture.h"
 #include "preview/previewrenderer.h"
 
 #include <QDir>
@@ -32,6 +33,8 @@ private slots:
     void netFilament();
     void wholePrintInView_data();
     void wholePrintInView();
+    void originLabelWhole_data();
+    void originLabelWhole();
     void framing_data();
     void framing();
     void stretchesGiveTheSamePicture_data();
@@ -358,6 +361,49 @@ void TestPreviewRenderer::wholePrintInView()
     QVERIFY(layout.plotArea().contains(layout.toPicture(model.bottomRight()).toPoint()));
     const QRgb red[2] = {movecolours::offPlate, movecolours::fadedOffPlate};
     QVERIFY(colourNear(result.picture, beyond, red[0], layout) || colourNear(result.picture, beyond, red[1], layout));
+}
+
+void TestPreviewRenderer::originLabelWhole_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("withPlate");
+    QTest::addColumn<QByteArray>("print");
+
+    const QByteArray fromTheCorner = QByteArray(knownPrint()).replace("M2006 X20.000 Y-10.000", "M2006 X0.000 Y0.000");
+    for (const QSize size : {QSize(320, 320), QSize(1200, 400), QSize(1200, 900), QSize(400, 1200)}) {
+        const QByteArray name = QByteArray::number(size.width()) + "x" + QByteArray::number(size.height());
+        QTest::newRow(name + ", the plate") << size << true << knownPrint();
+        QTest::newRow(name + ", a print from the corner") << size << false << fromTheCorner;
+    }
+}
+
+// The "0,0" beside the plate's corner is never cut off by the plot's edge.
+void TestPreviewRenderer::originLabelWhole()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, withPlate);
+    QFETCH(QByteArray, print);
+    const QString file = folder->path() + "/ZV_print.gcode";
+    QVERIFY(testenv::writeFile(file, print));
+    PreviewRequest request = requestFor(file);
+    request.size = size;
+    request.zoom.withPlate = withPlate;
+
+    const PreviewResult result = renderPreview(request);
+
+    QCOMPARE(int(result.error), int(PreviewError::None));
+    const QRect plot = result.layout.plotArea();
+    QVERIFY(plot.contains(result.layout.toPicture(QPointF(0, 0)).toPoint()));
+    const QRectF label = previewpicture::originLabelArea(result.layout);
+    QVERIFY2(QRectF(plot).contains(label), qPrintable(QString("%1,%2 %3x%4").arg(label.x()).arg(label.y())
+                                                          .arg(label.width()).arg(label.height())));
+    // Its text drawn there: dark pixels, antialiased.
+    int dark = 0;
+    const QRect area = label.toAlignedRect();
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            dark += qGray(result.picture.pixel(x, y)) < 48;
+    QVERIFY(dark > 3);
 }
 
 void TestPreviewRenderer::framing_data()
