@@ -109,9 +109,11 @@ double PreviewLayout::gridStep() const
     return step;
 }
 
+// Rounded up: paths laid side by side 0.4 mm apart, as solid infill is, leave no gap between
+// them at any scale.
 int PreviewLayout::pathWidth() const
 {
-    return std::max(1, int(std::lround(0.4 * pixelsPerMm)));
+    return std::max(1, int(std::ceil(0.4 * pixelsPerMm - 1e-9)));
 }
 
 int PreviewLayout::fontPixelsFor(QSize picture)

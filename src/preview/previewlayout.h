@@ -52,7 +52,7 @@ public:
     }
     // The plate point at a picture pixel.
     QPointF fromPicture(QPointF pixel) const;
-    // Width of a drawn path: the nozzle's 0.4 mm, at least a pixel.
+    // Width of a drawn path: the nozzle's 0.4 mm in whole pixels, rounded up.
     int pathWidth() const;
     int fontPixels() const { return fontPixelsFor(picture); }
     static int fontPixelsFor(QSize picture);

@@ -44,6 +44,8 @@ private slots:
     void layersAsShown_data();
     void layersAsShown();
     void zoomedDrawnAtScale();
+    void solidInfillWithoutGaps_data();
+    void solidInfillWithoutGaps();
     void gridAsTheLegendSays_data();
     void gridAsTheLegendSays();
     void slidingFromCheckpoints();
@@ -667,6 +669,43 @@ void TestPreviewRenderer::zoomedDrawnAtScale()
     QVERIFY(corner == previewcolours::plate || corner == previewcolours::grid);
     for (int y = 0; y < result.picture.height(); ++y)
         QCOMPARE(result.picture.pixel(layout.plotArea().right() + 5, y), previewcolours::background);
+}
+
+void TestPreviewRenderer::solidInfillWithoutGaps_data()
+{
+    QTest::addColumn<double>("factor");
+    for (double factor : {1.0, 1.3, 1.7, 2.2, 2.9, 3.6, 4.5, 6.1, 8.3, 11.7})
+        QTest::addRow("zoomed %.1f times", factor) << factor;
+}
+
+// A top layer of solid infill, its lines 0.4 mm apart, shows no line of the plate through it
+// at any scale.
+void TestPreviewRenderer::solidInfillWithoutGaps()
+{
+    QFETCH(double, factor);
+    QByteArray infill = "G1 Z0.800 F9000\nG1 X40 Y20 F9000\nG92 E0\n";
+    for (int line = 0; line < 50; ++line) {
+        const QByteArray y = QByteArray::number(20 + 0.4 * line, 'f', 3);
+        infill += "G1 Y" + y + " E" + QByteArray::number(line + 0.5, 'f', 1) + "\nG1 X" + (line % 2 ? "40" : "60")
+                  + " E" + QByteArray::number(line + 1.0, 'f', 1) + "\n";
+    }
+    const QString file = folder->path() + "/ZV_print.gcode";
+    QVERIFY(testenv::writeFile(file, QByteArray(knownPrint()).replace("M73 P100", infill + "M73 P100")));
+    PreviewRequest request = requestFor(file);
+    request.layersBelow = false;
+    request.zoom.factor = factor;
+    request.zoom.centred = true;
+    request.zoom.centre = QPointF(50, 30);
+
+    const PreviewResult result = renderPreview(request);
+
+    QCOMPARE(int(result.error), int(PreviewError::None));
+    const QRect inside = QRectF(result.layout.toPicture(QPointF(42, 39)), result.layout.toPicture(QPointF(58, 21)))
+                             .toAlignedRect()
+                             .intersected(result.layout.plotArea());
+    QVERIFY(!inside.isEmpty());
+    QVERIFY(!colourIn(result.picture, inside, previewcolours::plate));
+    QVERIFY(colourIn(result.picture, inside, movecolours::tool[0]));
 }
 
 void TestPreviewRenderer::gridAsTheLegendSays_data()
