@@ -82,11 +82,14 @@ void Report::progress(int code, qint64 position, qint64 size)
     }
 }
 
-void Report::converted(const QString &source, const QString &output, const QStringList &notices)
+void Report::converted(const QString &source, const QString &output, const QString &printerTime,
+                       const QStringList &notices)
 {
     // A quiet run names the file too when there is something to know about it.
     if (!quiet || !notices.isEmpty())
         writeLine(source + frontendtexts::finishedArrow + output);
+    if (!quiet && !printerTime.isEmpty())
+        writeLine(paneparagraph::plainText(printerTime));
     this->notices(notices);
 }
 

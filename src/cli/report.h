@@ -18,9 +18,11 @@ public:
     void usageError(const QString &text);
 
     void progress(int code, qint64 position, qint64 size);
-    // The result line and what the user should know about the file written; a quiet run shows
-    // both only when there is something to know.
-    void converted(const QString &source, const QString &output, const QStringList &notices);
+    // The result line, the printer's time and what the user should know about the file
+    // written; a quiet run shows the result line only when there is something to know, and
+    // never the time.
+    void converted(const QString &source, const QString &output, const QString &printerTime,
+                   const QStringList &notices);
     void notConverted(const QString &source);
 
 private:

@@ -35,6 +35,10 @@ inline const QString lockGivenUp = QStringLiteral(
     "<strong>Nothing was converted, because the lock file %1 is still there. Delete it, then "
     "convert again.</strong>");
 inline const QString finishedArrow = QStringLiteral("   ===>  ");
+// The time model's estimate for the profile's printer, after the finished line.
+inline const QString printerTime = QStringLiteral("On %1: about %2 (moves %3, heating %4).");
+inline const QString hoursMinutes = QStringLiteral("%1 h %2 min");
+inline const QString minutesOnly = QStringLiteral("%1 min");
 
 inline const QString cannotCreateFile = QStringLiteral(
     "<strong>I can't create a file, I don't know what's going on. Please check your computer or "

@@ -11,6 +11,7 @@
 #include "frontend/inputcheck.h"
 #include "frontend/inputvalidators.h"
 #include "frontend/paneparagraph.h"
+#include "frontend/printertime.h"
 #include "frontend/resultnotices.h"
 #include "frontend/standbycheck.h"
 #include "frontend/startupmessages.h"
@@ -376,6 +377,9 @@ void Marvolund::showFinished()
 {
     appendParagraph(fileNameOf(converter.inputfile) + frontendtexts::finishedArrow
                     + fileNameOf(converter.outputfile));
+    const QString printerTime = printerTimeLine(converter);
+    if (!printerTime.isEmpty())
+        appendParagraph(printerTime);
     for (const QString &notice : resultNotices(converter))
         appendParagraph(notice);
     ui->Switch_Btn->setText(windowtexts::reSwitchText);

@@ -94,12 +94,18 @@ void TestCli::convertsAsTheWindowDoes()
     // First use: the folder and its files come about as on the window's first start, and the
     // report reads as the message pane would.
     const QString folder = documents + "/Zelvatrin/";
-    QCOMPARE(run.errors.split('\n'),
+    const QStringList said = run.errors.split('\n');
+    QCOMPARE(testenv::withoutPrinterTime(run.errors).split('\n'),
              QStringList({"For the first time, I created the configuration folder. You can always check.",
                           "The folder path:", folder})
                  + report
                  + QStringList({"Temperatures from the file: " + temperatures + ".",
                                 prints + source + "   ===>  " + prints + "ZV_" + source, ""}));
+    // The printer's time follows the result line, for the profile it was converted on.
+    QVERIFY2(QRegularExpression("^On Zorpek_3D_Printer: about \\d+ min \\(moves \\d+ min, heating \\d+ min\\)\\.$")
+                 .match(said.value(said.size() - 2))
+                 .hasMatch(),
+             qPrintable(run.errors));
     QCOMPARE(testenv::readFile(folder + "ZV_CACHE"),
              "Default: Zorpek_3D_Printer.ini\nLastfile: " + QFile::encodeName(prints + source));
     QCOMPARE(QFileInfo(folder + "Zorpek_3D_Printer.ini").size(), 445);
@@ -417,7 +423,7 @@ void TestCli::failureAmongGoodFiles()
     QVERIFY(QFileInfo(prints + "ZV_blocked.gcode").isDir());
     QVERIFY2(run.errors.contains(QString(notice).replace("<prints>", prints) + "\n" + prints + bad + ": not converted\n"),
              qPrintable(run.errors));
-    QVERIFY(run.errors.endsWith(prints + "last.gcode   ===>  " + prints + "ZV_last.gcode\n"));
+    QVERIFY(testenv::withoutPrinterTime(run.errors).endsWith(prints + "last.gcode   ===>  " + prints + "ZV_last.gcode\n"));
 }
 
 // Said once for the run, as the window says it once at its start; each file then says why it
@@ -467,7 +473,7 @@ void TestCli::sourceEndedEarly()
     QCOMPARE(run.exitCode, 0);
     QVERIFY(QFile::exists(prints + "ZV_" + name));
     QCOMPARE(run.errors.contains("You selected is  " + name + "\n"), !options.contains("--quiet"));
-    QVERIFY2(run.errors.endsWith(resultLine.arg(prints)
+    QVERIFY2(testenv::withoutPrinterTime(run.errors).endsWith(resultLine.arg(prints)
                                  + "The file " + name + " ends before the print's end line, so it may be "
                                    "incomplete. Check that it was copied or downloaded in full.\n"),
              qPrintable(run.errors));
@@ -528,7 +534,7 @@ void TestCli::warnings()
 
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY(QFile::exists(prints + "ZV_twotone.gcode"));
-    const QStringList said = run.errors.split('\n');
+    const QStringList said = testenv::withoutPrinterTime(run.errors).split('\n');
     const QStringList expected = lines.replaceInStrings("%1", prints) << "";
     QCOMPARE(said.mid(said.size() - expected.size()), expected);
     if (options.contains("-q"))

@@ -128,7 +128,7 @@ void TestFileFaults::switchAndWaitForNotice(const QString &notice)
     button(*window, "Switch_Btn")->click();
     mythread.wait();
     QCoreApplication::processEvents(); // the codes the run sent
-    QVERIFY2(paneOf(*window).endsWith(notice), qPrintable(paneOf(*window)));
+    QVERIFY2(testenv::withoutPrinterTime(paneOf(*window)).endsWith(notice), qPrintable(paneOf(*window)));
 }
 
 void TestFileFaults::verifyNothingLost()
@@ -499,7 +499,7 @@ void TestFileFaults::sourceGoneOrReplaced()
         QVERIFY(QDir().mkdir(source));
     }
     button(*window, "Switch_Btn")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(paneOf(*window).endsWith(notice), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(testenv::withoutPrinterTime(paneOf(*window)).endsWith(notice), 60000);
     mythread.wait();
 
     // Nothing was converted or written, and the next file can be chosen.

@@ -108,7 +108,7 @@ void TestTwoInstances::windowBesideCommandLine()
     QVERIFY(waitForError(cli, waiting, cliSaid));
     running.unlock();
 
-    QTRY_VERIFY_WITH_TIMEOUT(paneOf(window).endsWith("a.gcode   ===>  ZV_a.gcode"), 600000);
+    QTRY_VERIFY_WITH_TIMEOUT(testenv::withoutPrinterTime(paneOf(window)).endsWith("a.gcode   ===>  ZV_a.gcode"), 600000);
     QVERIFY(paneOf(window).contains("Calculating ........ \n" + waiting + "\nCalculating ........ "));
     const Run cliRun = finish(cli);
     QVERIFY2(cliRun.exitCode == 0, cliSaid + cliRun.err);
@@ -135,7 +135,7 @@ void TestTwoInstances::settingsKeepWindowsSource()
 
     // Refused at once when the window took the other instance's file for its own.
     QVERIFY2(!paneOf(window).endsWith("please select it again."), qPrintable(paneOf(window)));
-    QTRY_VERIFY_WITH_TIMEOUT(paneOf(window).endsWith("a.gcode   ===>  ZV_a.gcode"), 600000);
+    QTRY_VERIFY_WITH_TIMEOUT(testenv::withoutPrinterTime(paneOf(window)).endsWith("a.gcode   ===>  ZV_a.gcode"), 600000);
     QCOMPARE(outputOf(home->prints + "ZV_a.gcode"), expectedA);
     QVERIFY(!QFileInfo::exists(home->prints + "ZV_b.gcode"));
 }

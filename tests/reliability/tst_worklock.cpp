@@ -356,7 +356,7 @@ void TestWorkLock::windowSaysWhichFile()
         QVERIFY(QFile::remove(home->workLock()));
         convert->click();
     }
-    QTRY_VERIFY_WITH_TIMEOUT(paneOf(window).endsWith("job.gcode   ===>  ZV_job.gcode"), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(testenv::withoutPrinterTime(paneOf(window)).endsWith("job.gcode   ===>  ZV_job.gcode"), 60000);
     mythread.wait();
     QCOMPARE(outputNow(), expected);
 }

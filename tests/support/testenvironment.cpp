@@ -1,8 +1,10 @@
 #include "testenvironment.h"
 
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 
 namespace testenv {
 
@@ -46,6 +48,12 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size()
            && file.flush();
+}
+
+QString withoutPrinterTime(const QString &text)
+{
+    static const QRegularExpression line(QStringLiteral("\n?On [^\n]*: about [^\n]* \\(moves [^\n]*, heating [^\n]*\\)\\.(?=\n|$)"));
+    return QString(text).remove(line);
 }
 
 QByteArray withoutConversionTime(QByteArray gcode)

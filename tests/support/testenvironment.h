@@ -22,6 +22,9 @@ bool writeFile(const QString &path, const QByteArray &bytes);
 // A converted file with "<time>" for the date and time of its conversion, for comparing two
 // conversions, or one with a fixture that holds "<time>" there.
 QByteArray withoutConversionTime(QByteArray gcode);
+// The pane's or zelvatrin-cli's text without the printer's time line ("On <profile>: about
+// ..."), for tests of what surrounds it.
+QString withoutPrinterTime(const QString &text);
 // Makes a profile "Plate" of these widths, with a G28 Start and an M84 End block, the current
 // profile of the configuration folder in `documents` (which must exist).
 bool usePlate(const QString &documents, const QString &xwidth, const QString &ywidth);

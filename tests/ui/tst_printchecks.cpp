@@ -85,7 +85,8 @@ QStringList TestPrintChecks::convert()
     mythread.wait();
     if (!QFile::exists(home->path() + "/prints/ZV_job.gcode"))
         return {"<no output>"};
-    const QStringList pane = window->findChild<QTextBrowser *>("textBrowser")->toPlainText().split('\n');
+    const QStringList pane =
+        testenv::withoutPrinterTime(window->findChild<QTextBrowser *>("textBrowser")->toPlainText()).split('\n');
     const QStringList added = pane.mid(paneLines);
     paneLines = pane.size();
     return added;

@@ -81,10 +81,15 @@ void TestWindowConversion::selectAndSwitch()
         window.findChild<QTextBrowser *>("textBrowser")->toPlainText().split('\n');
     const int scanned = report.size();
     QCOMPARE(pane.mid(0, scanned), report);
-    QCOMPARE(pane.size(), scanned + 3);
+    QCOMPARE(pane.size(), scanned + 4);
     QVERIFY(pane.at(scanned).startsWith("Calculating ......"));
     QVERIFY(pane.at(scanned).endsWith("100%"));
-    QCOMPARE(pane.mid(scanned + 1), QStringList({"Creating .....100%", source + "   ===>  ZV_" + source}));
+    QCOMPARE(pane.mid(scanned + 1, 2), QStringList({"Creating .....100%", source + "   ===>  ZV_" + source}));
+    // The printer's time follows, for the profile it was converted on.
+    QVERIFY2(QRegularExpression("^On Zorpek_3D_Printer: about \\d+ min \\(moves \\d+ min, heating \\d+ min\\)\\.$")
+                 .match(pane.at(scanned + 3))
+                 .hasMatch(),
+             qPrintable(pane.at(scanned + 3)));
     QCOMPARE(testenv::withoutConversionTime(testenv::readFile(prints + "ZV_" + source)),
              testenv::withoutConversionTime(testenv::readFile(testenv::fixturePath("ui/ZV_" + source))));
 }
@@ -195,7 +200,8 @@ void TestWindowConversion::progressWhileHeldBack()
             mythread.wait();
         QTRY_COMPARE_WITH_TIMEOUT(convert->isEnabled(), true, 60000);
         expected += conversion + notices.replaceInStrings("%1", name);
-        QCOMPARE(browser->toPlainText().split('\n').mid(report.size()).join('\n'), expected.join('\n'));
+        QCOMPARE(testenv::withoutPrinterTime(browser->toPlainText()).split('\n').mid(report.size()).join('\n'),
+                 expected.join('\n'));
     }
     QCOMPARE(strayLines, QStringList());
 }
@@ -234,7 +240,7 @@ void TestWindowConversion::outputBlockedByFolder()
     QVERIFY(QDir().rmdir(output));
     convert->click();
     QTRY_COMPARE_WITH_TIMEOUT(convert->text(), QString("reSwitch"), 60000);
-    QVERIFY(browser->toPlainText().endsWith("\njob.gcode   ===>  ZV_job.gcode"));
+    QVERIFY(testenv::withoutPrinterTime(browser->toPlainText()).endsWith("\njob.gcode   ===>  ZV_job.gcode"));
     QVERIFY(QFileInfo(output).isFile());
     mythread.wait();
 }
@@ -270,7 +276,7 @@ void TestWindowConversion::newParagraphsStayPlain()
     convert->click();
     QTRY_COMPARE_WITH_TIMEOUT(convert->text(), QString("reSwitch"), 60000);
     mythread.wait();
-    QVERIFY(browser->toPlainText().endsWith("twotone.gcode   ===>  ZV_twotone.gcode"));
+    QVERIFY(testenv::withoutPrinterTime(browser->toPlainText()).endsWith("twotone.gcode   ===>  ZV_twotone.gcode"));
     QCOMPARE(boldParagraphs(*browser->document()), QStringList());
 
     // A notice after them is bold all the same, and only it.

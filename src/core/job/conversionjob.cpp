@@ -18,6 +18,9 @@
 #include "core/platform/platformfiles.h"
 #include "core/job/worklock.h"
 #include "core/output/lineinsertions.h"
+#include "core/timing/remainingtime.h"
+#include "core/timing/timedoutput.h"
+#include "core/timing/timemodel.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -90,12 +93,15 @@ void ConversionJob::run(quint8 &accelstate)
     ModelExtent extent;
     ConversionResult result;
     FirstPass::Outcome outcome;
+    TimeModel model(inputs.heaterrates);
+    const int cpus = usableCpuCount();
     {
         GcodeWriter frontOut(frontBuffer, frontBlockSize);
-        GcodeWriter out(output);
+        TimedOutput timed(output, model, cpus > 1);
+        GcodeWriter out(timed);
         ProgressStep step(progress, sourceSize);
         BlockLineReader reader(source, BlockLineReader::defaultBlockSize, BlockLineReader::heldLineLimit);
-        FirstPass pass(inputs, accelstate, frontOut, out, step, usableCpuCount());
+        FirstPass pass(inputs, accelstate, frontOut, out, step, cpus);
         outcome = runPass(pass, reader, output, frontOut, out, front, likely);
         extent = pass.extent();
         result.sourceEndedEarly = pass.sourceEndedEarly();
@@ -110,11 +116,14 @@ void ConversionJob::run(quint8 &accelstate)
         progress.cannotWrite(outputPath, output.errorString());
         return;
     }
+    model.finish();
+    result.printtime = model.printTime();
     progress.passDone();
     progress.report(ProgressCode::SecondPass);
 
     progress.passStarted(output.writtenSize());
-    if (!output.finish(std::string_view(front.constData(), size_t(front.size())), extent, LineInsertions())) {
+    const LineInsertions insertions = inputs.remainingtime ? remainingTimeLines(model) : LineInsertions();
+    if (!output.finish(std::string_view(front.constData(), size_t(front.size())), extent, insertions)) {
         progress.cannotWrite(outputPath, output.errorString());
         return;
     }

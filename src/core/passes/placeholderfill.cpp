@@ -9,8 +9,6 @@
 
 #include <QBuffer>
 
-#include <limits>
-
 namespace {
 
 constexpr int extentDecimals = 3;
@@ -66,7 +64,8 @@ bool PlaceholderFill::copy(BlockLineReader &work, GcodeWriter &out, const LineIn
         if (out.failed())
             return false;
     }
-    insertBefore(std::numeric_limits<qint64>::max());
+    for (; next != toInsert.end(); ++next) // at or past the end
+        out.write(std::string_view(next->lines.constData(), size_t(next->lines.size())));
     return !work.failed() && !out.failed();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/timing/printerlimits.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -29,6 +31,12 @@ struct ConversionInputs
     // stay at print temperature to the end) and the preheat seconds (empty: the default).
     QString standbytemp;
     QString preheattime;
+    // The profile's name (its file, with ".ini") and what it says of the printer beyond its
+    // plate and its code: the heaters' rates, and whether the printer's display gets M73 lines
+    // of the remaining time.
+    QString profilename;
+    HeaterRates heaterrates;
+    bool remainingtime = false;
     quint32 skiplines = 0;
     qint32 lasttool = 0;
     float minmodely = 0.0f;

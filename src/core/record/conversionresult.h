@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/rules/modelextent.h"
+#include "core/timing/printtime.h"
 
 #include <QString>
 
@@ -12,6 +13,8 @@ struct ConversionResult
     bool sourceEndedEarly = false;
     // The extent of the translated moves, as the output's M2006 and M2007 lines carry it.
     ModelExtent extent;
+    // How long the printer takes for the output, by the time model.
+    PrintTime printtime;
     // With code 3: the file that could not be created or written, and the system's reason
     // ("No space left on device").
     QString unwrittenFile;

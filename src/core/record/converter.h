@@ -38,7 +38,6 @@ public:
     static QString defaultEndBlock();
 
     QString outputfile;
-    QString profilename;
     // The grams that the weight sentences of rightextrusion and leftextrusion quote; empty when
     // the file has no weight lines.
     QString rightweight;

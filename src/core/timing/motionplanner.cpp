@@ -45,8 +45,9 @@ bool MotionPlanner::add(const Move &move, const PrinterLimits &limits)
     const double asked = std::max(move.feedrate, slowestFeedrate);
     double speed[PrinterLimits::axisCount];
     double factor = 1;
+    const double perMm = asked / length;
     for (int axis = 0; axis < PrinterLimits::axisCount; ++axis) {
-        speed[axis] = d[axis] / length * asked;
+        speed[axis] = d[axis] * perMm;
         if (std::fabs(speed[axis]) > limits.maxFeedrate[axis])
             factor = std::min(factor, limits.maxFeedrate[axis] / std::fabs(speed[axis]));
     }
@@ -58,8 +59,8 @@ bool MotionPlanner::add(const Move &move, const PrinterLimits &limits)
                           : std::fabs(d[Axis::E]) > 0 ? limits.printAcceleration
                                                        : limits.travelAcceleration;
     for (int axis = 0; axis < PrinterLimits::axisCount; ++axis) {
-        if (d[axis] != 0)
-            acceleration = std::min(acceleration, limits.maxAcceleration[axis] * length / std::fabs(d[axis]));
+        if (acceleration * std::fabs(d[axis]) > limits.maxAcceleration[axis] * length)
+            acceleration = limits.maxAcceleration[axis] * length / std::fabs(d[axis]);
     }
 
     // The speed the move may start from rest at: each axis' jump within its jerk.

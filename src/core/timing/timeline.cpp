@@ -4,8 +4,8 @@
 
 namespace {
 
-// About 1 MB at most.
-constexpr size_t maxMarks = 1 << 16;
+// A quarter of a megabyte at most.
+constexpr size_t maxMarks = 1 << 14;
 
 } // namespace
 

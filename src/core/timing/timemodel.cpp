@@ -1,5 +1,8 @@
 #include "core/timing/timemodel.h"
 
+#include "core/numbers/eightdigits.h"
+#include "core/numbers/numbertext.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -18,9 +21,8 @@ bool isDigit(char c)
 
 // A number as Marlin reads it: an optional sign, digits and a point. Up to fifteen digits make
 // an exact double, and one division by an exact power of ten rounds as a full parse does.
-const char *readNumber(const char *p, const char *end, double &value)
+const char *readNumberSlowly(const char *p, const char *end, double &value)
 {
-    static constexpr double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const char *start = p;
     bool negative = false;
     if (p < end && (*p == '-' || *p == '+'))
@@ -44,8 +46,8 @@ const char *readNumber(const char *p, const char *end, double &value)
         value = 0;
         return p;
     }
-    if (count <= 15) {
-        value = double(digits) / powers[decimals];
+    if (count <= numbertext::maxExactDigits) {
+        value = double(digits) / numbertext::exactPowersOfTen[decimals];
     } else {
         const char *from = start + (*start == '-' || *start == '+');
         std::from_chars(from, p, value);
@@ -55,9 +57,44 @@ const char *readNumber(const char *p, const char *end, double &value)
     return p;
 }
 
-// The words of a line after its command, up to its comment: each letter with the number after it.
+// The usual shape (up to seven digits, a point and up to seven more) eight bytes at a time,
+// where sixteen bytes can be read; the same value as readNumberSlowly.
+const char *readNumber(const char *p, const char *end, const char *readable, double &value)
+{
+    const bool negative = p < end && *p == '-';
+    const char *q = p + negative;
+    if (readable - q < 17)
+        return readNumberSlowly(p, end, value);
+    const std::uint64_t head = eightdigits::load(q);
+    const int whole = eightdigits::leadingDigits(head);
+    if (whole == 8)
+        return readNumberSlowly(p, end, value);
+    std::uint64_t digits = whole > 0 ? eightdigits::value(head, whole) : 0;
+    int decimals = 0;
+    q += whole;
+    if (*q == '.') {
+        const std::uint64_t tail = eightdigits::load(q + 1);
+        decimals = eightdigits::leadingDigits(tail);
+        if (decimals == 8)
+            return readNumberSlowly(p, end, value);
+        if (decimals > 0)
+            digits = digits * eightdigits::powersOfTen[decimals] + eightdigits::value(tail, decimals);
+        q += 1 + decimals;
+    }
+    if (whole + decimals == 0)
+        return readNumberSlowly(p, end, value);
+    if (q > end) // digits of the comment after the words
+        return readNumberSlowly(p, end, value);
+    value = double(digits) / numbertext::exactPowersOfTen[decimals];
+    if (negative)
+        value = -value;
+    return q;
+}
+
+// The words of a line after its command, up to its comment: each letter with the number after
+// it. The bytes up to `readable` may be read beyond the words.
 template <typename Visit>
-void forEachWord(std::string_view words, Visit visit)
+void forEachWord(std::string_view words, const char *readable, Visit visit)
 {
     const char *p = words.data();
     const char *const end = p + words.size();
@@ -66,7 +103,7 @@ void forEachWord(std::string_view words, Visit visit)
         if (letter < 'A' || letter > 'Z')
             continue;
         double value = 0;
-        p = readNumber(p, end, value);
+        p = readNumber(p, end, readable, value);
         visit(letter, value);
     }
 }
@@ -112,10 +149,12 @@ void TimeModel::read(std::string_view bytes)
         }
         const qint64 lineStart = fed - qint64(partLine.size());
         if (partLine.empty() && !skippingRest) {
+            readable = bytes.data() + bytes.size();
             readLine(piece.substr(0, keptLineLength), fed);
         } else {
             if (!skippingRest)
                 partLine.append(piece.substr(0, keptLineLength - std::min(keptLineLength, partLine.size())));
+            readable = partLine.data() + partLine.size();
             readLine(partLine, lineStart);
             partLine.clear();
         }
@@ -127,8 +166,10 @@ void TimeModel::read(std::string_view bytes)
 
 void TimeModel::finish()
 {
-    if (!partLine.empty())
+    if (!partLine.empty()) {
+        readable = partLine.data() + partLine.size();
         readLine(partLine, fed - qint64(partLine.size()));
+    }
     partLine.clear();
     stop();
     for (size_t i = 0; i < layerTimes.size(); ++i) {
@@ -213,7 +254,7 @@ void TimeModel::move(std::string_view words, qint64 offset)
 {
     double target[PrinterLimits::axisCount];
     std::copy(position, position + PrinterLimits::axisCount, target);
-    forEachWord(words, [&](char letter, double value) {
+    forEachWord(words, readable, [&](char letter, double value) {
         const int axis = axisOf(letter);
         if (axis >= 0) {
             const bool relative = axis == PrinterLimits::E ? relativeExtrusion : relativeMoves;
@@ -235,7 +276,7 @@ void TimeModel::move(std::string_view words, qint64 offset)
 
 void TimeModel::setPositions(std::string_view words)
 {
-    forEachWord(words, [&](char letter, double value) {
+    forEachWord(words, readable, [&](char letter, double value) {
         const int axis = axisOf(letter);
         if (axis >= 0)
             position[axis] = value;
@@ -246,7 +287,7 @@ void TimeModel::home(std::string_view words)
 {
     stop();
     bool named = false;
-    forEachWord(words, [&](char letter, double) {
+    forEachWord(words, readable, [&](char letter, double) {
         const int axis = axisOf(letter);
         if (axis >= 0 && axis != PrinterLimits::E) {
             position[axis] = 0;
@@ -261,7 +302,7 @@ void TimeModel::dwell(std::string_view words)
 {
     stop();
     double seconds = 0;
-    forEachWord(words, [&](char letter, double value) {
+    forEachWord(words, readable, [&](char letter, double value) {
         if (letter == 'P')
             seconds = value / 1000;
         else if (letter == 'S')
@@ -277,7 +318,7 @@ void TimeModel::setTarget(std::string_view words, bool nozzle, bool waits)
     bool given = false;
     bool bothWays = false;
     double target = 0;
-    forEachWord(words, [&](char letter, double value) {
+    forEachWord(words, readable, [&](char letter, double value) {
         if (letter == 'T' && nozzle)
             which = value == 1 ? nozzle1 : nozzle0;
         else if (letter == 'S' || letter == 'R') {
@@ -301,7 +342,7 @@ void TimeModel::setTarget(std::string_view words, bool nozzle, bool waits)
 
 void TimeModel::setLimits(int code, std::string_view words)
 {
-    forEachWord(words, [&](char letter, double value) {
+    forEachWord(words, readable, [&](char letter, double value) {
         if (!std::isfinite(value) || value < 0)
             return;
         const int axis = axisOf(letter);

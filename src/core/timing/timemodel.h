@@ -91,6 +91,7 @@ private:
     std::vector<ToolChange> changes;
     Timeline marks;
     std::string partLine; // a line that goes on in the next bytes
+    const char *readable = nullptr; // the end of the bytes the line being read lies in
     qint64 fed = 0;
     bool skippingRest = false; // of a line too long to keep
 };

@@ -6,6 +6,8 @@
 
 #include <QBuffer>
 
+#include <limits>
+
 // The filling copy of a program: its two extent placeholders filled, every other line as it
 // stands, whatever the read blocks make of the lines (a placeholder at a run's very start
 // included).
@@ -100,6 +102,8 @@ void TestPlaceholderFill::insertionsAtEveryBlockSize_data()
         << program << QList<qint64>{18, 6, 6} << "G1 X1\n; 1\n; 2\nG1 X2\n" + minimum + "; 0\nG1 X3\n";
     QTest::newRow("at and past the end") << program << QList<qint64>{999, 24}
                                          << "G1 X1\nG1 X2\n" + minimum + "G1 X3\n; 1\n; 0\n";
+    QTest::newRow("at the farthest offset") << program << QList<qint64>{std::numeric_limits<qint64>::max()}
+                                            << "G1 X1\nG1 X2\n" + minimum + "G1 X3\n; 0\n";
     QTest::newRow("after a last line without a feed")
         << QByteArray("G1 X1\nG1 X2") << QList<qint64>{6, 11} << QByteArray("G1 X1\n; 0\nG1 X2\n; 1\n");
     QTest::newRow("around a long line")
