@@ -244,7 +244,9 @@ void BodyTranslator::passOn(size_t stage, std::string_view piece, Sink &sink)
         sink(piece);
         return;
     }
-    rewrites[stage].take(piece, [this, stage, &sink](std::string_view rewritten) { passOn(stage + 1, rewritten, sink); });
+    rewrites[stage].take(piece, [this, stage, &sink](std::string_view rewritten) {
+        passOn(stage + 1, rewritten, sink);
+    });
 }
 
 template <class Sink, class Enough>
@@ -265,7 +267,9 @@ bool BodyTranslator::readRewritten(const CommandPieces &command, Sink &&sink, En
         return false;
     // Always to the end, so each rewrite starts the next reading afresh.
     for (size_t stage = 0; stage < rewriteCount; ++stage)
-        rewrites[stage].finish([this, stage, &sink](std::string_view rewritten) { passOn(stage + 1, rewritten, sink); });
+        rewrites[stage].finish([this, stage, &sink](std::string_view rewritten) {
+            passOn(stage + 1, rewritten, sink);
+        });
     return true;
 }
 

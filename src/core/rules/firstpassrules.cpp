@@ -185,7 +185,8 @@ bool FirstPassRules::translateMove(SourceLine &line, Output &to)
         bool more = true;
         for (qint64 done = 0; more && done < commandLength; done += BlockLineReader::heldLineLimit) {
             const qint64 size = std::min(BlockLineReader::heldLineLimit, commandLength - done);
-            if (!reader.readAgain(lineStart + done, size, [&more, &take](std::string_view piece) { more = more && take(piece); }))
+            const auto give = [&more, &take](std::string_view piece) { more = more && take(piece); };
+            if (!reader.readAgain(lineStart + done, size, give))
                 return false;
         }
         return true;
