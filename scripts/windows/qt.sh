@@ -59,15 +59,12 @@ mkdir -p "$work/source" "$work/build"
 echo "Getting the source of $source_package $version" >&2
 (cd "$work/source" && apt-get source -q "$source_package=$version" >&2)
 src=$(find "$work/source" -mindepth 1 -maxdepth 1 -type d | head -1)
-# Qt's own tests are not built, but its source tree is large: only the objects count.
-total=$(find "$src/src" -name '*.cpp' -o -name '*.c' | wc -l)
-
 log="$work/build.log"
 progress() {
     local start=$SECONDS
     while sleep 30; do
-        printf 'Qt for Windows: %d of about %d files compiled, %d min\n' \
-            "$(find "$work/build" -name '*.o' | wc -l)" "$total" $(((SECONDS - start) / 60)) >&2
+        printf 'Qt for Windows: %d of about 1500 files compiled, %d min\n' \
+            "$(find "$work/build" -name '*.o' | wc -l)" $(((SECONDS - start) / 60)) >&2
     done
 }
 progress &
