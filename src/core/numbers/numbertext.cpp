@@ -141,9 +141,12 @@ const char *scanNumberRun(const char *begin, const char *end, double &value, boo
 }
 
 // Everything but the exact runs (spaces, '+', exponents, inf and nan, long or out of range)
-// as Qt reads it.
+// as Qt reads it. A zero byte makes no number on any system: Windows' code-page conversion
+// would end the text there and read what stands before it.
 float qtFloat(const char *begin, const char *end)
 {
+    if (std::memchr(begin, 0, size_t(end - begin)))
+        return 0.0f;
     return QString::fromLocal8Bit(begin, int(end - begin)).toFloat();
 }
 

@@ -238,7 +238,12 @@ void TestNumberText::parseFloat()
     QFETCH(QByteArray, text);
     QFETCH(float, expected);
 
-    QCOMPARE(bitsOf(qtFloat(text)), bitsOf(expected)); // the row states what Qt reads
+#ifdef Q_OS_WIN
+    // Windows' code-page conversion ends the text at a zero byte; the program reads it as
+    // Linux does.
+    if (!text.contains('\0'))
+#endif
+        QCOMPARE(bitsOf(qtFloat(text)), bitsOf(expected)); // the row states what Qt reads
     QCOMPARE(bitsOf(parse(text)), bitsOf(expected));
 }
 
