@@ -71,10 +71,11 @@ std::optional<uint> ownUserId()
 
 } // namespace
 
-// Also true for Windows shortcut files, which are refused like links then.
+// Also true for Windows shortcut files and junctions, which are refused like links then.
 bool isSymbolicLink(const QString &path)
 {
-    return QFileInfo(path).isSymLink();
+    const QFileInfo file(path);
+    return file.isSymLink() || file.isJunction();
 }
 
 // Qt cannot open without waiting; a pipe put at the name after this look still can.
