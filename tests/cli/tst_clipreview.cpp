@@ -1,12 +1,18 @@
 #include "testenvironment.h"
 
+#include "core/platform/platformfiles.h"
 #include "preview/previewrenderer.h"
 
 #include <QDir>
 #include <QImage>
 
+#include <filesystem>
+#include <system_error>
+
+#ifndef Q_OS_WIN
 #include <sys/mount.h>
 #include <unistd.h>
+#endif
 
 // zelvatrin-cli --preview, run as a user runs it: the picture of each converted file.
 class TestCliPreview : public QObject
@@ -37,6 +43,13 @@ private:
 namespace {
 
 using CliRun = testenv::ProgramRun;
+
+bool createHardLink(const QString &existing, const QString &name)
+{
+    std::error_code error;
+    std::filesystem::create_hard_link(platformfiles::nativePath(existing), platformfiles::nativePath(name), error);
+    return !error;
+}
 
 CliRun runCli(const QStringList &arguments)
 {
@@ -186,9 +199,7 @@ void TestCliPreview::refusedPictureNames()
     if (link == "symbolic")
         QVERIFY(QFile::link(firstSource, home->path() + "/" + picture));
     else if (link == "hard")
-        QCOMPARE(::link(QFile::encodeName(firstSource).constData(),
-                        QFile::encodeName(home->path() + "/" + picture).constData()),
-                 0);
+        QVERIFY(createHardLink(firstSource, home->path() + "/" + picture));
 
     const CliRun run = runCli(arguments);
 

@@ -48,7 +48,12 @@ private slots:
         QTest::newRow("device LPT9, two suffixes") << "LPT9.a.ini" << false;
         QTest::newRow("device with blank") << "AUX .ini" << false;
         QTest::newRow("256 characters") << QString(252, 'a') + ".ini" << false;
+#ifdef Q_OS_WIN
+        // Windows counts a name in UTF-16 units, of which it takes 255.
+        QTest::newRow("more than 255 bytes") << QString(130, QChar(0x00e9)) + ".ini" << true;
+#else
         QTest::newRow("more than 255 bytes") << QString(130, QChar(0x00e9)) + ".ini" << false;
+#endif
     }
 
     void safeProfileName()

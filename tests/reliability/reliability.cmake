@@ -11,18 +11,30 @@ target_link_libraries(zelvatrin-lockholder PRIVATE Qt5::Core)
 
 # What the system cannot be made to do on demand (no unnamed temporary files, a kill at a given
 # step, a file caught half written), preloaded into the programs under test; built without
-# sanitizers, which a preloaded library must not need.
-add_library(zelvatrin-saveshim MODULE ${CMAKE_CURRENT_LIST_DIR}/saveshim.cpp)
-target_link_libraries(zelvatrin-saveshim PRIVATE ${CMAKE_DL_LIBS})
-target_compile_options(zelvatrin-saveshim PRIVATE -Wall -Wextra -fno-sanitize=all)
-target_link_options(zelvatrin-saveshim PRIVATE -fno-sanitize=all)
+# sanitizers, which a preloaded library must not need. Windows preloads no libraries: there the
+# shim's tests are left out.
+if(WIN32)
+    set(ZELVATRIN_SAVESHIM "")
+else()
+    add_library(zelvatrin-saveshim MODULE ${CMAKE_CURRENT_LIST_DIR}/saveshim.cpp)
+    target_link_libraries(zelvatrin-saveshim PRIVATE ${CMAKE_DL_LIBS})
+    target_compile_options(zelvatrin-saveshim PRIVATE -Wall -Wextra -fno-sanitize=all)
+    target_link_options(zelvatrin-saveshim PRIVATE -fno-sanitize=all)
+    set(ZELVATRIN_SAVESHIM "$<TARGET_FILE:zelvatrin-saveshim>")
+endif()
 
 file(GLOB ZELVATRIN_RELIABILITY_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/tst_*.cpp)
 foreach(test_source ${ZELVATRIN_RELIABILITY_TESTS})
     get_filename_component(test_name ${test_source} NAME_WE)
+    if(NOT TARGET ${test_name}) # left out on this system
+        continue()
+    endif()
     target_compile_definitions(${test_name} PRIVATE ZV_CLI="$<TARGET_FILE:zelvatrin-cli>"
                                                     ZV_WINDOWDRIVER="$<TARGET_FILE:zelvatrin-windowdriver>"
                                                     ZV_LOCKHOLDER="$<TARGET_FILE:zelvatrin-lockholder>"
-                                                    ZV_SAVESHIM="$<TARGET_FILE:zelvatrin-saveshim>")
-    add_dependencies(${test_name} zelvatrin-cli zelvatrin-windowdriver zelvatrin-lockholder zelvatrin-saveshim)
+                                                    ZV_SAVESHIM="${ZELVATRIN_SAVESHIM}")
+    add_dependencies(${test_name} zelvatrin-cli zelvatrin-windowdriver zelvatrin-lockholder)
+    if(TARGET zelvatrin-saveshim)
+        add_dependencies(${test_name} zelvatrin-saveshim)
+    endif()
 endforeach()

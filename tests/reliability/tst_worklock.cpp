@@ -177,6 +177,8 @@ void TestWorkLock::heldByLiveProcess()
     if (holds == "hold empty")
         QSKIP("the fallback cannot ask the system whether a process holds a file");
 #endif
+    if (caughtMidWrite && QStringLiteral(ZV_SAVESHIM).isEmpty())
+        QSKIP("no library is preloaded into programs on this system");
 
     LockHolder other(home->workLock(), holds.toLatin1().constData());
     QVERIFY(other.ready());

@@ -24,6 +24,9 @@ set(ZELVATRIN_THREAD_TESTS
 )
 
 foreach(test_name ${ZELVATRIN_THREAD_TESTS})
+    if(NOT TARGET ${test_name}) # left out on this system
+        continue()
+    endif()
     set_tests_properties(${test_name} PROPERTIES LABELS threads)
     if(ZV_SANITIZE MATCHES "thread")
         target_sources(${test_name} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/threadsanitizerhooks.cpp)

@@ -16,6 +16,11 @@ void useHome(const QString &home)
     qputenv("XDG_CACHE_HOME", (home + "/.cache").toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", (home + "/.runtime").toLocal8Bit());
     qunsetenv("XDG_DOCUMENTS_DIR");
+#ifdef Q_OS_WIN
+    // Windows takes Documents from the registry; the wine prefix of `make test-windows` names
+    // it "%ZV_TEST_HOME%\Documents" there.
+    qputenv("ZV_TEST_HOME", QDir::toNativeSeparators(home).toLocal8Bit());
+#endif
     QDir(home).mkpath(".runtime");
     QFile::setPermissions(home + "/.runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }

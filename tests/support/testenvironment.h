@@ -9,7 +9,8 @@
 // Every test runs headless with a home folder of its own, so no real Documents folder is touched.
 namespace testenv {
 
-// Points HOME and the XDG folders at `home`; the documents location becomes home + "/Documents".
+// Points HOME, the XDG folders and, on Windows, ZV_TEST_HOME at `home`; the documents location
+// becomes home + "/Documents".
 void useHome(const QString &home);
 // A fresh, empty home with an existing Documents folder; returns the documents path.
 QString freshDocuments(QTemporaryDir &holder);

@@ -68,8 +68,13 @@ void TestStartup::startUp()
     QFETCH(QString, pane);
     QFETCH(QString, xwidth);
 
-    // A home whose path looks like markup: the pane shows it as it stands.
+    // A home whose path looks like markup: the pane shows it as it stands. Windows refuses
+    // angle brackets in names, so there the markup is the entity alone.
+#ifdef Q_OS_WIN
+    QTemporaryDir home(QDir::tempPath() + "/zv-&amp;-XXXXXX");
+#else
     QTemporaryDir home(QDir::tempPath() + "/zv-<i>&amp;-XXXXXX");
+#endif
     const QString documents = testenv::freshDocuments(home);
     const QString folder = documents + "/Zelvatrin/";
     QMap<QString, QByteArray> expected; // the files as the window must leave them

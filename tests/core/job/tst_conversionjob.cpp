@@ -7,9 +7,11 @@
 #include <atomic>
 #include <thread>
 
+#ifndef Q_OS_WIN
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 // A whole job on the worker: the codes it sends, in order, and what it leaves on disk.
 class TestConversionJob : public QObject
@@ -374,8 +376,13 @@ void TestConversionJob::leftoversBesideTheOutput()
         QVERIFY(testenv::writeFile(path, earlierOutput));
     if (kind == QLatin1String("unlocked"))
         QVERIFY(QDir(box.configFolder()).removeRecursively());
+#ifdef Q_OS_WIN
+    if (kind == QLatin1String("foreign"))
+        QSKIP("Windows tells Qt no owners of files: there the folder's permissions keep others' files");
+#else
     if (kind == QLatin1String("foreign") && ::chown(QFile::encodeName(path).constData(), ::geteuid() + 1, gid_t(-1)) != 0)
         QSKIP("this user cannot give a file to another");
+#endif
 
     QCOMPARE(box.convertHere(), QStringLiteral("0 1 7 6 0 7 2"));
     QCOMPARE(QFileInfo(path).exists() || QFileInfo(path).isSymLink(), !removed);

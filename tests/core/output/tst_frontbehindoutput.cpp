@@ -15,9 +15,11 @@
 #include <atomic>
 #include <thread>
 
+#ifndef Q_OS_WIN
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 // The output is written in one pass, straight into its place with the extent lines put in
 // front last; it must hold exactly what the two-pass way gives: the whole program first, then
@@ -156,6 +158,9 @@ void TestFrontBehindOutput::placeholderSplitAcrossWrites()
 // fails the test: a writer then lets it go.
 void TestFrontBehindOutput::pipeAtTheNameIsReplacedWithoutWaiting()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows has no named pipes among the files of a folder");
+#else
     ConversionSandbox box;
     const QByteArray pipe = QFile::encodeName(box.outputPath());
     QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
@@ -177,6 +182,7 @@ void TestFrontBehindOutput::pipeAtTheNameIsReplacedWithoutWaiting()
     writing.join();
     QVERIFY2(!waited, "the output waited for the pipe at its name");
     QCOMPARE(output, filledFront + "G1 X1 Y2\n");
+#endif
 }
 
 void TestFrontBehindOutput::sameAsTwoPasses_data()
