@@ -42,12 +42,20 @@ wine() { "$WINE" "$@"; }
 winepath() { "$WINE" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 
 echo "== A fresh wine prefix"
+# The prefix's Documents, Desktop and the like lead into this home, not the real one.
+mkdir -p "$work/home"
+export HOME="$work/home"
 wine wineboot --init >/dev/null 2>&1
 "$WINESERVER" -w
-# Documents as Windows names it by default, below the user's profile folder, so that a test
-# with a home of its own (USERPROFILE) has its own Documents too.
+# Documents inside the home that each test makes for itself (ZV_TEST_HOME), as Linux's tests
+# point HOME there.
 wine reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders' \
-    /v Personal /t REG_EXPAND_SZ /d '%USERPROFILE%\Documents' /f >/dev/null 2>&1
+    /v Personal /t REG_EXPAND_SZ /d '%ZV_TEST_HOME%\Documents' /f >/dev/null 2>&1
+
+# The headless platform draws with the fonts of one folder: those the Linux tests use.
+mkdir -p "$work/fonts"
+ln -s /usr/share/fonts/truetype/liberation/*.ttf /usr/share/fonts/truetype/dejavu/*.ttf "$work/fonts/"
+export QT_QPA_FONTDIR=$(winepath "$work/fonts")
 
 failed=0
 echo "== The tests under wine"
@@ -64,9 +72,10 @@ compare() { # <folder of sources> <label>
         find "$from" -maxdepth 1 -type f -name '*.gcode' ! -name 'ZV_*' -exec cp {} "$work/$run/$label/" \;
     done
     for source in "$work/linux/$label"/*.gcode; do
+        [ -e "$source" ] || continue
         name=$(basename "$source")
         HOME="$work/linux/home" XDG_DOCUMENTS_DIR= "$linux/zelvatrin-cli" -q "$source" >/dev/null 2>&1 || true
-        USERPROFILE=$(winepath "$work/windows/home") \
+        ZV_TEST_HOME=$(winepath "$work/windows/home") \
             wine "$windows/zelvatrin-cli.exe" -q "$(winepath "$work/windows/$label/$name")" >/dev/null 2>&1 || true
         local a="$work/linux/$label/ZV_$name" b="$work/windows/$label/ZV_$name"
         if [ ! -e "$a" ] && [ ! -e "$b" ]; then
@@ -94,8 +103,8 @@ echo "== The installer"
 setup=$(ls "$windows"/zelvatrin-*-setup.exe)
 wine "$setup" /S
 "$WINESERVER" -w
-installed="$WINEPREFIX/drive_c/users/$USER/AppData/Local/Programs/Zelvatrin"
-[ -n "${USER:-}" ] || installed=$(find "$WINEPREFIX/drive_c/users" -maxdepth 5 -type d -path '*/AppData/Local/Programs/Zelvatrin' | head -1)
+installed=$(find "$WINEPREFIX/drive_c/users" -maxdepth 5 -type d -path '*/AppData/Local/Programs/Zelvatrin' | head -1)
+[ -n "$installed" ] || { echo "nothing installed in AppData\Local\Programs"; installed=/nonexistent; }
 for file in zelvatrin.exe zelvatrin-cli.exe README.txt LICENSE.txt uninstall.exe; do
     [ -f "$installed/$file" ] || { echo "not installed: $file"; failed=1; }
 done
@@ -103,7 +112,7 @@ wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Zelvatr
     { echo "no entry in Apps & features"; failed=1; }
 mkdir -p "$work/installed"
 cp "$repo/tests/fixtures/ui/twotone.gcode" "$work/installed/"
-USERPROFILE=$(winepath "$work/windows/home") \
+ZV_TEST_HOME=$(winepath "$work/windows/home") \
     wine "$installed/zelvatrin-cli.exe" -q "$(winepath "$work/installed/twotone.gcode")" >/dev/null 2>&1 || true
 if cmp -s <(sed 's/^; Conversion time: .*//' "$work/installed/ZV_twotone.gcode" 2>/dev/null) \
           <(sed 's/^; Conversion time: .*//' "$work/linux/fixtures-ui/ZV_twotone.gcode"); then
