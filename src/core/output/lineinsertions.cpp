@@ -7,6 +7,11 @@ void LineInsertions::insertBefore(qint64 offset, const QByteArray &lines)
     added.push_back({offset, lines});
 }
 
+void LineInsertions::replace(qint64 offset, qint64 length, const QByteArray &lines)
+{
+    added.push_back({offset, lines, length});
+}
+
 std::vector<LineInsertions::Insertion> LineInsertions::inOrder() const
 {
     std::vector<Insertion> sorted = added;

@@ -9,6 +9,8 @@
 
 #include <QBuffer>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int extentDecimals = 3;
@@ -39,27 +41,39 @@ bool PlaceholderFill::copy(BlockLineReader &work, GcodeWriter &out, const LineIn
 {
     const std::vector<LineInsertions::Insertion> toInsert = insertions.inOrder();
     auto next = toInsert.begin();
+    qint64 leftOutUntil = 0; // the body before this is replaced
     // The insertions before `offset`, up to a line start inside the run.
     auto insertBefore = [&](qint64 offset) {
-        for (; next != toInsert.end() && next->offset < offset; ++next)
+        for (; next != toInsert.end() && next->offset < offset; ++next) {
             out.write(std::string_view(next->lines.constData(), size_t(next->lines.size())));
+            leftOutUntil = std::max(leftOutUntil, next->offset + next->replaced);
+        }
+    };
+    // Whole lines of the run from `at` on, without what is replaced.
+    auto copyKept = [&](std::string_view lines, qint64 at) {
+        lines.remove_prefix(size_t(qBound(qint64(0), leftOutUntil - at, qint64(lines.size()))));
+        copyRun(lines, out);
     };
     std::string_view run;
     while (work.nextRun(run)) {
         insertBefore(work.runOffset() + 1);
         if (work.runEndsInsideLine()) {
-            if (!copyLongLine(run, work, out))
+            // A replaced line is replaced whole.
+            const bool copied = work.runOffset() < leftOutUntil ? work.eachPiece([](std::string_view) {})
+                                                                : copyLongLine(run, work, out);
+            if (!copied)
                 return false;
         } else {
             // The run up to each insertion inside it, which lies at a line start.
-            for (qint64 at = work.runOffset(); next != toInsert.end() && next->offset < at + qint64(run.size());) {
+            qint64 at = work.runOffset();
+            while (next != toInsert.end() && next->offset < at + qint64(run.size())) {
                 const size_t cut = size_t(next->offset - at);
-                copyRun(run.substr(0, cut), out);
+                copyKept(run.substr(0, cut), at);
                 run.remove_prefix(cut);
                 at = next->offset;
                 insertBefore(at + 1);
             }
-            copyRun(run, out);
+            copyKept(run, at);
         }
         if (out.failed())
             return false;

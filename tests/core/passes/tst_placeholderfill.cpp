@@ -20,6 +20,8 @@ private slots:
     void copyAtEveryBlockSize();
     void insertionsAtEveryBlockSize_data();
     void insertionsAtEveryBlockSize();
+    void replacementsAtEveryBlockSize_data();
+    void replacementsAtEveryBlockSize();
 };
 
 namespace {
@@ -120,6 +122,40 @@ void TestPlaceholderFill::insertionsAtEveryBlockSize()
     LineInsertions insertions;
     for (int i = 0; i < offsets.size(); ++i)
         insertions.insertBefore(offsets[i], "; " + QByteArray::number(i) + '\n');
+    compareAtEveryBlockSize(program, insertions, copy);
+}
+
+// Lines that take the place of whole lines of the program, as a job's start does when the
+// temperature plan leaves a nozzle unheated.
+void TestPlaceholderFill::replacementsAtEveryBlockSize_data()
+{
+    QTest::addColumn<QByteArray>("program");
+    QTest::addColumn<qint64>("offset");
+    QTest::addColumn<qint64>("length");
+    QTest::addColumn<QByteArray>("copy");
+
+    const QByteArray program = "M104 T1 S215\nM109 T0 S230\n; a long comment line\nG1 X1\nM2006\n";
+    const QByteArray minimum = "M2006 X1.000 Y2.000; for Zorpekn\n";
+    QTest::newRow("the first line") << program << qint64(0) << qint64(13)
+                                    << "; new\n; end\nM109 T0 S230\n; a long comment line\nG1 X1\n" + minimum;
+    QTest::newRow("lines up to a long one") << program << qint64(0) << qint64(26)
+                                            << "; new\n; end\n; a long comment line\nG1 X1\n" + minimum;
+    QTest::newRow("a long line and the one after it")
+        << program << qint64(26) << qint64(28) << "M104 T1 S215\nM109 T0 S230\n; new\n; end\n" + minimum;
+    QTest::newRow("nothing left out is an insertion") << program << qint64(13) << qint64(0)
+                                                      << "M104 T1 S215\n; new\n; end\nM109 T0 S230\n; a long comment line\nG1 X1\n" + minimum;
+}
+
+void TestPlaceholderFill::replacementsAtEveryBlockSize()
+{
+    QFETCH(QByteArray, program);
+    QFETCH(qint64, offset);
+    QFETCH(qint64, length);
+    QFETCH(QByteArray, copy);
+
+    LineInsertions insertions;
+    insertions.replace(offset, length, "; new\n");
+    insertions.insertBefore(offset + length, "; end\n");
     compareAtEveryBlockSize(program, insertions, copy);
 }
 
