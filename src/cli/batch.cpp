@@ -12,6 +12,7 @@
 #include "frontend/frontendtexts.h"
 #include "frontend/heatercheck.h"
 #include "frontend/inputcheck.h"
+#include "frontend/planreport.h"
 #include "frontend/printertime.h"
 #include "frontend/resultnotices.h"
 #include "frontend/standbycheck.h"
@@ -113,7 +114,8 @@ bool Batch::convertFile(const QString &source, const QString &picture)
     // The window warns of a cold nozzle at the convert button; here every warning of a file
     // follows the line that names it, also in a quiet run.
     const QStringList warnings = heaterWarnings(converter) + standbyWarnings(converter) + resultNotices(converter);
-    report.converted(converter.inputfile, converter.outputfile, printerTimeLine(converter), warnings);
+    report.converted(converter.inputfile, converter.outputfile, {printerTimeLine(converter), planReportLine(converter)},
+                     warnings);
     warned = warned || !warnings.isEmpty();
     if (!options.previewFile().isEmpty() && !writePicture(picture))
         pictureFailed = true;

@@ -82,14 +82,16 @@ void Report::progress(int code, qint64 position, qint64 size)
     }
 }
 
-void Report::converted(const QString &source, const QString &output, const QString &printerTime,
+void Report::converted(const QString &source, const QString &output, const QStringList &facts,
                        const QStringList &notices)
 {
     // A quiet run names the file too when there is something to know about it.
     if (!quiet || !notices.isEmpty())
         writeLine(source + frontendtexts::finishedArrow + output);
-    if (!quiet && !printerTime.isEmpty())
-        writeLine(paneparagraph::plainText(printerTime));
+    for (const QString &fact : facts) {
+        if (!quiet && !fact.isEmpty())
+            writeLine(paneparagraph::plainText(fact));
+    }
     this->notices(notices);
 }
 

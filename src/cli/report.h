@@ -18,10 +18,10 @@ public:
     void usageError(const QString &text);
 
     void progress(int code, qint64 position, qint64 size);
-    // The result line, the printer's time and what the user should know about the file
-    // written; a quiet run shows the result line only when there is something to know, and
-    // never the time.
-    void converted(const QString &source, const QString &output, const QString &printerTime,
+    // The result line, the facts of the file written (the printer's time, what the temperature
+    // plan did) and what the user should know about it; a quiet run shows the result line only
+    // when there is something to know, and never the facts.
+    void converted(const QString &source, const QString &output, const QStringList &facts,
                    const QStringList &notices);
     void notConverted(const QString &source);
 

@@ -95,6 +95,15 @@ inline const QString standbyNotBelowPrint = QStringLiteral(
 // print temperature, %5: the preheat seconds, %6: the wait.
 inline const QString preheatTooShort = QStringLiteral(
     "<strong>%1 needs %2 s to heat from %3 to %4 °C, and preheat is %5 s, so each change waits about %6 s</strong>");
+// After the result line. %1: the standby temperature, %2 and %3: what T0 and T1 did, each one
+// of the four below with the nozzle (%1) and its rests (%2), %4: the seconds of waiting at
+// tool changes.
+inline const QString planReport =
+    QStringLiteral("Idle nozzle at %1 °C: %2, %3; of the heating, %4 s falls at tool changes.");
+inline const QString nozzleRests = QStringLiteral("%1 rests %2 times");
+inline const QString nozzleRestsOnce = QStringLiteral("%1 rests once");
+inline const QString nozzleStaysHot = QStringLiteral("%1 stays hot between its uses");
+inline const QString nozzleNeverPrints = QStringLiteral("%1 never prints and is not heated");
 inline const QString rightNozzle = QStringLiteral("right");
 inline const QString leftNozzle = QStringLiteral("left");
 

@@ -21,11 +21,12 @@ bool mayPrint(const Converter &record, int tool)
     return standbymode::plansFor(record, tool) && (grams.isEmpty() || grams.toDouble() > 0);
 }
 
-// What the plan starts from, with the mode on.
+// What the plan starts from, with the mode on and both nozzles printing: a nozzle rests only
+// while the other one prints.
 std::optional<StandbySettings> planOf(const Converter &record)
 {
     const std::optional<int> standby = standbymode::standbyTemperature(record);
-    if (!standby)
+    if (!standby || !mayPrint(record, 0) || !mayPrint(record, 1))
         return std::nullopt;
     return standbymode::settings(record, *standby);
 }
@@ -37,7 +38,7 @@ QStringList standbyRefusals(const Converter &record)
     QStringList refusals;
     const std::optional<StandbySettings> settings = planOf(record);
     for (int tool = 0; settings && tool < 2; ++tool) {
-        if (mayPrint(record, tool) && !settings->follows(tool))
+        if (!settings->follows(tool))
             refusals << frontendtexts::standbyNotBelowPrint.arg(settings->standby).arg(labelOf(tool)).arg(
                 settings->printTemperature[tool]);
     }
@@ -50,7 +51,7 @@ QStringList standbyWarnings(const Converter &record)
     const std::optional<StandbySettings> plan = planOf(record);
     for (int tool = 0; plan && tool < 2; ++tool) {
         const StandbySettings &settings = *plan;
-        if (!mayPrint(record, tool) || !settings.follows(tool))
+        if (!settings.follows(tool))
             continue;
         const long heating = std::lround(settings.heatingSeconds(tool));
         const long preheat = std::lround(settings.preheatSeconds);

@@ -53,6 +53,17 @@ inline const QString previewHelp = QStringLiteral(
     "the print; '%4' or a double-click goes between the plate with all of the print and the "
     "print alone. When 'reSwitch' writes the file again, an open "
     "Preview reads it again.<br><br>");
+inline const QString idleNozzleHelp = QStringLiteral(
+    "<strong>Idle nozzle.</strong> Unless told otherwise, the new file keeps both nozzles at print "
+    "temperature from start to end, and the one that waits oozes and strings over the print. Give a "
+    "standby temperature in Settings (for example 150 for a filament printed at 230) and a nozzle "
+    "that waits long for its next use rests: the new file cools it to standby as the other nozzle "
+    "takes over (M104 T1 S150), heats it again the preheat time of printing before it is needed "
+    "(30 seconds unless you give another; M104 T1 S230), and right before it is selected waits "
+    "until it is hot (M109 T1 S230, which only waits when it is not). A nozzle that waits only "
+    "briefly stays hot, one that has printed its last part is switched off (M104 T1 S0), and one "
+    "that never prints is neither heated nor primed. After 'Switch' the pane says how long the "
+    "printer waits at tool changes. Leave the standby temperature empty to keep both nozzles hot.<br><br>");
 inline const QString warningsIntro = QStringLiteral(
     "<strong>Warnings.</strong> Bold lines in the message pane before or after 'Calculating'. "
     "The new file is written all the same; read them before hours of printing.<br><br>");
@@ -76,6 +87,13 @@ inline const QString printLeavesPlateMeans = QStringLiteral(
     "The moves of the new file, or its priming lines 4 and 7 mm in front of the model's first "
     "layers, reach beyond the plate of the printer profile. Some printers travel a little beyond "
     "it; otherwise move the model in the slicer or correct the plate in Settings.");
+inline const QString standbyNotBelowPrintMeans = QStringLiteral(
+    "A resting nozzle must be cooler than when it prints. Nothing is written: lower the standby "
+    "temperature in Settings, or leave it empty.");
+inline const QString preheatTooShortMeans = QStringLiteral(
+    "A resting nozzle needs longer to heat back than the preheat gives it, so the printer stands "
+    "still at each such change for the difference. Give a longer preheat or a higher standby "
+    "temperature in Settings.");
 inline const QString sourceEndedEarlyMeans = QStringLiteral(
     "The file has no end line of the slicer, so a copy or a download probably cut it short. "
     "Compare its size with the original, or slice it again.");

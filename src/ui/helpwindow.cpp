@@ -23,6 +23,9 @@ QString warningsHelp()
         {frontendtexts::nozzleTooCool.arg(frontendtexts::e0Label, filled, frontendtexts::rightNozzle, filled),
          nozzleTooCoolMeans},
         {frontendtexts::printLeavesPlate.arg(filled, filled, filled), printLeavesPlateMeans},
+        {frontendtexts::standbyNotBelowPrint.arg(filled, frontendtexts::e0Label, filled), standbyNotBelowPrintMeans},
+        {frontendtexts::preheatTooShort.arg(QStringLiteral("T1"), filled, filled, filled, filled, filled),
+         preheatTooShortMeans},
         {frontendtexts::sourceEndedEarly.arg(filled), sourceEndedEarlyMeans},
     };
     QString help = warningsIntro;
@@ -44,7 +47,7 @@ QString helpPageHtml()
            + adviseUs + helpContactEmail + closing + beforePrinting
            + previewHelp.arg(previewtexts::thisLayer, previewtexts::upToThisLayer,
                              previewtexts::travelMoves, previewtexts::fit)
-           + warningsHelp();
+           + idleNozzleHelp + warningsHelp();
 }
 
 QTextBrowser *openHelpWindow()

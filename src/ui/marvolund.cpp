@@ -11,6 +11,7 @@
 #include "frontend/inputcheck.h"
 #include "frontend/inputvalidators.h"
 #include "frontend/paneparagraph.h"
+#include "frontend/planreport.h"
 #include "frontend/printertime.h"
 #include "frontend/resultnotices.h"
 #include "frontend/standbycheck.h"
@@ -380,6 +381,9 @@ void Marvolund::showFinished()
     const QString printerTime = printerTimeLine(converter);
     if (!printerTime.isEmpty())
         appendParagraph(printerTime);
+    const QString plan = planReportLine(converter);
+    if (!plan.isEmpty())
+        appendParagraph(plan);
     for (const QString &notice : resultNotices(converter))
         appendParagraph(notice);
     ui->Switch_Btn->setText(windowtexts::reSwitchText);

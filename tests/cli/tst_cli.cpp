@@ -505,7 +505,10 @@ void TestCli::warnings_data()
                                "nozzle would print nothing of its 0.412 g."};
     QTest::newRow("preheat shorter than the heating, strict")
         << QStringList{"--strict", "--standby", "150", "--preheat", "20"} << "400 400" << 3
-        << QStringList{result, "T0 needs 40 s to heat from 150 to 230 °C, and preheat is 20 s, so each change waits "
+        << QStringList{result,
+                       "Idle nozzle at 150 °C: T0 stays hot between its uses, T1 stays hot between its uses; of the "
+                       "heating, 0 s falls at tool changes.",
+                       "T0 needs 40 s to heat from 150 to 230 °C, and preheat is 20 s, so each change waits "
                                "about 20 s",
                        "T1 needs 33 s to heat from 150 to 215 °C, and preheat is 20 s, so each change waits "
                        "about 13 s"};

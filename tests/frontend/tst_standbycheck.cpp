@@ -70,6 +70,8 @@ void TestStandbyCheck::notices_data()
     // T1 prints nothing, or its parts go to T0: the plan never heats it.
     QTest::newRow("left nozzle prints nothing") << "230" << "210" << "220" << "" << "0" << QStringList()
                                                 << QStringList();
+    QTest::newRow("one-nozzle print: nothing rests, nothing to warn of") << "230" << "0" << "150" << "" << "0.412"
+                                                                         << QStringList() << QStringList();
     QTest::newRow("E1 at 150 or less") << "230" << "150" << "200" << "" << "0.412" << QStringList()
                                        << QStringList();
 }

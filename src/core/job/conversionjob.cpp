@@ -18,6 +18,8 @@
 #include "core/platform/platformfiles.h"
 #include "core/job/worklock.h"
 #include "core/output/lineinsertions.h"
+#include "core/temperatures/planlines.h"
+#include "core/temperatures/standbymode.h"
 #include "core/timing/remainingtime.h"
 #include "core/timing/timedoutput.h"
 #include "core/timing/timemodel.h"
@@ -95,6 +97,7 @@ void ConversionJob::run(quint8 &accelstate)
     FirstPass::Outcome outcome;
     TimeModel model(inputs.heaterrates);
     const int cpus = usableCpuCount();
+    qint64 endingOffset = 0;
     {
         GcodeWriter frontOut(frontBuffer, frontBlockSize);
         TimedOutput timed(output, model, cpus > 1);
@@ -105,6 +108,7 @@ void ConversionJob::run(quint8 &accelstate)
         outcome = runPass(pass, reader, output, frontOut, out, front, likely);
         extent = pass.extent();
         result.sourceEndedEarly = pass.sourceEndedEarly();
+        endingOffset = pass.endingOffset();
         result.extent = extent;
     }
     source.close();
@@ -118,11 +122,13 @@ void ConversionJob::run(quint8 &accelstate)
     }
     model.finish();
     result.printtime = model.printTime();
+    LineInsertions insertions = inputs.remainingtime ? remainingTimeLines(model) : LineInsertions();
+    if (const std::optional<int> standby = standbymode::standbyTemperature(inputs))
+        result.plan = planTemperatures(inputs, *standby, model, endingOffset, insertions, result.printtime);
     progress.passDone();
     progress.report(ProgressCode::SecondPass);
 
     progress.passStarted(output.writtenSize());
-    const LineInsertions insertions = inputs.remainingtime ? remainingTimeLines(model) : LineInsertions();
     if (!output.finish(std::string_view(front.constData(), size_t(front.size())), extent, insertions)) {
         progress.cannotWrite(outputPath, output.errorString());
         return;

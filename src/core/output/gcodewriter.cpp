@@ -66,4 +66,5 @@ void GcodeWriter::writeLarge(std::string_view bytes)
 void GcodeWriter::writeToDevice(const char *data, qint64 size)
 {
     hasFailed = hasFailed || !writeAll(device, data, size);
+    handed += size;
 }

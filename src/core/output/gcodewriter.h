@@ -57,6 +57,8 @@ public:
     // Hands the buffered bytes to the device; false if any write so far has failed.
     bool flush();
     bool failed() const { return hasFailed; }
+    // Bytes written so far, buffered ones included.
+    qint64 written() const { return handed + qint64(used); }
 
 private:
     void makeRoom(size_t size);
@@ -67,6 +69,7 @@ private:
     std::vector<char> buffer;
     const size_t directSize; // pieces this large skip the buffer
     size_t used = 0;
+    qint64 handed = 0;
     QByteArray numberText;
     bool hasFailed = false;
 };

@@ -135,6 +135,7 @@ FirstPass::Outcome FirstPass::run(BlockLineReader &reader)
     endedEarly = !endedByMarker;
     FirstPassRules &ending = workers.front()->rules;
     ending.setState(written);
+    endingAt = out.written();
     ending.writeEnding(out);
     return out.failed() ? Outcome::WriteFailed : Outcome::Complete;
 }

@@ -41,6 +41,8 @@ public:
     const ModelExtent &extent() const { return written.body.position.extent; }
     // The source ran out before the print's end line (or the prime's end) ended the pass.
     bool sourceEndedEarly() const { return endedEarly; }
+    // Where the ending (the Z lift, then the End block) starts in `out`, once the pass is complete.
+    qint64 endingOffset() const { return endingAt; }
 
     // A seam for tests: what each quick look finds goes through `spoil`, so the check before
     // a block is written has wrong starts to catch.
@@ -94,5 +96,6 @@ private:
     bool readFailedInLine = false;
     FirstPassRules::State written; // the real state after the blocks written so far
     bool endedEarly = false;
+    qint64 endingAt = 0;
     int translatedAgain = 0;
 };

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "core/rules/modelextent.h"
+#include "core/temperatures/planlines.h"
 #include "core/timing/printtime.h"
+
+#include <optional>
 
 #include <QString>
 
@@ -15,6 +18,8 @@ struct ConversionResult
     ModelExtent extent;
     // How long the printer takes for the output, by the time model.
     PrintTime printtime;
+    // What the temperature plan did, with the mode on.
+    std::optional<PlanOutcome> plan;
     // With code 3: the file that could not be created or written, and the system's reason
     // ("No space left on device").
     QString unwrittenFile;

@@ -6,7 +6,6 @@
 #include "core/reading/gcodeline.h"
 #include "core/rules/gcodetexts.h"
 #include "core/rules/headerwriter.h"
-#include "core/rules/priming.h"
 #include "core/output/gcodewriter.h"
 #include "core/job/progressstep.h"
 
@@ -230,12 +229,7 @@ void FirstPassRules::setState(const State &state)
 
 void FirstPassRules::writeStart(Output &to)
 {
-    writeHeader(job, to.front, to.out, conversionTime);
-    if (heatedForPrinting(job.e0temp))
-        primeT0(job, to.out);
-    if (heatedForPrinting(job.e1temp))
-        primeT1(job, to.out);
-    to.out.writeLine(gcodetext::startingModel);
+    writeModelStart(job, to.front, to.out, conversionTime);
     started = true;
 }
 

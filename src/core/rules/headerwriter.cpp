@@ -4,6 +4,7 @@
 #include "core/rules/gcodetexts.h"
 #include "core/output/gcodewriter.h"
 #include "core/record/jobnumbers.h"
+#include "core/rules/priming.h"
 
 namespace {
 
@@ -16,7 +17,8 @@ void writeTextLine(GcodeWriter &out, std::string_view before, const QString &tex
 
 } // namespace
 
-void writeHeader(const ConversionInputs &job, GcodeWriter &front, GcodeWriter &out, const QString &conversionTime)
+void writeHeader(const ConversionInputs &job, GcodeWriter &front, GcodeWriter &out, const QString &conversionTime,
+                 NozzlesInUse nozzles)
 {
     front.writeLine(gcodetext::createdBy);
     writeTextLine(front, gcodetext::conversionTime, conversionTime);
@@ -26,11 +28,24 @@ void writeHeader(const ConversionInputs &job, GcodeWriter &front, GcodeWriter &o
     front.writeLine(gcodetext::minimumPlaceholder);
     front.writeLine(gcodetext::maximumPlaceholder);
     writeTextLine(out, gcodetext::bedWait, job.bedtemp, gcodetext::bedWaitNote);
-    writeTextLine(out, gcodetext::t1Heat, job.e1temp, gcodetext::t1HeatNote);
-    writeTextLine(out, gcodetext::t0Wait, job.e0temp, gcodetext::extruderWaitNote);
-    if (heatedForPrinting(job.e1temp))
+    if (nozzles.t1)
+        writeTextLine(out, gcodetext::t1Heat, job.e1temp, gcodetext::t1HeatNote);
+    if (nozzles.t0)
+        writeTextLine(out, gcodetext::t0Wait, job.e0temp, gcodetext::extruderWaitNote);
+    if (nozzles.t1 && heatedForPrinting(job.e1temp))
         writeTextLine(out, gcodetext::t1Wait, job.e1temp, gcodetext::extruderWaitNote);
     out.writeLine(gcodetext::startBlock);
     out.writeText(job.startgcode); // as held: without a final line feed the dots continue its last line
     out.writeLine(gcodetext::startBlockEnd);
+}
+
+void writeModelStart(const ConversionInputs &job, GcodeWriter &front, GcodeWriter &out,
+                     const QString &conversionTime, NozzlesInUse nozzles)
+{
+    writeHeader(job, front, out, conversionTime, nozzles);
+    if (nozzles.t0 && heatedForPrinting(job.e0temp))
+        primeT0(job, out);
+    if (nozzles.t1 && heatedForPrinting(job.e1temp))
+        primeT1(job, out);
+    out.writeLine(gcodetext::startingModel);
 }

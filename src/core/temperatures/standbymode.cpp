@@ -45,6 +45,8 @@ StandbySettings settings(const ConversionInputs &job, int standby)
     plan.printTemperature[1] = plansFor(job, 1) ? job.e1temp.toInt() : 0;
     plan.standby = standby;
     plan.preheatSeconds = preheatSeconds(job);
+    plan.heatingPerSecond = job.heaterrates.nozzleHeating;
+    plan.coolingPerSecond = job.heaterrates.nozzleCooling;
     return plan;
 }
 

@@ -32,14 +32,18 @@ bool PlanLine::operator==(const PlanLine &other) const
 std::vector<ToolSpan> toolSpans(const ToolSelects &selects)
 {
     const std::vector<ToolSelect> &all = selects.selects;
-    const auto endOf = [&](size_t i) { return i + 1 < all.size() ? all[i + 1].seconds : selects.ends; };
+    // A nozzle prints when the model selects it, or starts with it.
     bool prints[2] = {false, false};
     for (size_t i = 0; i < all.size(); ++i) {
         const int tool = all[i].tool;
-        if ((tool == 0 || (tool == 1 && selects.t1Prints)) && endOf(i) > selects.modelStarts)
+        const bool selectedAtModel = !all[i].beforeModel || i + 1 == all.size() || !all[i + 1].beforeModel;
+        if ((tool == 0 || (tool == 1 && selects.t1Prints)) && selectedAtModel)
             prints[tool] = true;
     }
     std::vector<ToolSpan> spans;
+    // Without a tool change the printer prints with T0, as it starts.
+    if (all.empty())
+        spans.push_back({0, 0, selects.ends, 0});
     for (const ToolSelect &select : all) {
         if (select.tool != 0 && select.tool != 1)
             continue;
@@ -47,7 +51,7 @@ std::vector<ToolSpan> toolSpans(const ToolSelects &selects)
             continue;
         if (!spans.empty())
             spans.back().ends = select.seconds;
-        spans.push_back({select.tool, select.seconds, selects.ends});
+        spans.push_back({select.tool, select.seconds, selects.ends, select.offset});
     }
     return spans;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <cstddef>
 #include <vector>
 
@@ -11,9 +13,9 @@ struct StandbySettings
     // The temperature an idle nozzle rests at.
     int standby = 0;
     // How long before its next use, in print time, a resting nozzle starts heating again.
-    double preheatSeconds = 30;
-    double heatingPerSecond = 2.0;
-    double coolingPerSecond = 1.0;
+    double preheatSeconds = 0;
+    double heatingPerSecond = 0;
+    double coolingPerSecond = 0;
 
     // A nozzle whose temperature the plan follows its uses with.
     bool follows(int tool) const { return printTemperature[tool] > standby; }
@@ -22,27 +24,29 @@ struct StandbySettings
     double coolingSeconds(int tool) const { return (printTemperature[tool] - standby) / coolingPerSecond; }
 };
 
-// A stretch of the print in which one nozzle is selected, in seconds of the time model.
+// A stretch of the print in which one nozzle is selected, in seconds of the time model, from
+// the line at `offset` on.
 struct ToolSpan
 {
     int tool = 0;
     double begins = 0;
     double ends = 0;
+    qint64 offset = 0;
 };
 
-// A nozzle being selected, in seconds of the time model.
+// A nozzle being selected by the line at `offset`, in seconds of the time model.
 struct ToolSelect
 {
     double seconds = 0;
     int tool = 0;
+    qint64 offset = 0;
+    bool beforeModel = false; // by the priming lines
 };
 
-// When the nozzles are selected: the priming lines' selections and the model's, which starts at
-// `modelStarts` and ends at `ends`.
+// When the nozzles are selected, up to the end at `ends`.
 struct ToolSelects
 {
     std::vector<ToolSelect> selects;
-    double modelStarts = 0;
     double ends = 0;
     // False when every tool change selects T0 (E1 at 150 degrees or less): T1 never prints.
     bool t1Prints = true;

@@ -24,9 +24,9 @@ ToolSelects selectsOf(const QString &text, double modelStarts, double ends, bool
     ToolSelects selects;
     for (const QString &select : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QStringList parts = select.split(QLatin1String(":T"));
-        selects.selects.push_back({parts.at(0).toDouble(), parts.at(1).toInt()});
+        const double seconds = parts.at(0).toDouble();
+        selects.selects.push_back({seconds, parts.at(1).toInt(), 0, seconds < modelStarts});
     }
-    selects.modelStarts = modelStarts;
     selects.ends = ends;
     selects.t1Prints = t1Prints;
     return selects;
@@ -128,6 +128,8 @@ void TestTemperaturePlan::plan()
     settings.printTemperature[1] = t1Temperature;
     settings.standby = 150;
     settings.preheatSeconds = preheat;
+    settings.heatingPerSecond = 2;
+    settings.coolingPerSecond = 1;
     const std::vector<ToolSpan> spans = toolSpans(selectsOf(selects, modelStarts, ends, t1Prints));
     const TemperaturePlan plan(settings, spans);
 

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QtGlobal>
+
+class LineInsertions;
+class TimeModel;
+struct ConversionInputs;
+struct PrintTime;
+
+// What the temperature plan did to a converted file, for the report and the Preview.
+struct PlanOutcome
+{
+    bool used[2] = {false, false};
+    int rests[2] = {0, 0};
+    // What the printer waits at tool changes for a nozzle to be hot again.
+    double waits[2] = {0, 0};
+    double changeWaits() const { return waits[0] + waits[1]; }
+};
+
+// The temperature plan of a converted body, from the time model that read it as the first pass
+// wrote it: the heater lines go into `into`, and when a nozzle never prints, a start that
+// neither heats nor primes it takes the place of the one written for both; `time` then counts
+// the waits at the changes and the changed start. `endingOffset`: where the body's ending
+// starts, before which the last nozzle is switched off.
+PlanOutcome planTemperatures(const ConversionInputs &job, int standby, const TimeModel &model, qint64 endingOffset,
+                             LineInsertions &into, PrintTime &time);
