@@ -41,7 +41,18 @@ void PathTracer::line(std::string_view text, qint64 offset)
         current.relativeExtrusion = false;
         break;
     case LineWords::Kind::RelativeExtrusion: current.relativeExtrusion = true; break;
-    case LineWords::Kind::Tool: current.tool = words.tool; break;
+    case LineWords::Kind::Tool:
+        if (drawing && words.tool != current.tool) {
+            if (current.tool == MachineState::startTool) {
+                firstTool = words.tool;
+            } else {
+                ++changes;
+                if (sink)
+                    sink->toolChange(words.tool, QPointF(current.x, current.y));
+            }
+        }
+        current.tool = words.tool;
+        break;
     case LineWords::Kind::EndOfModel: endMarker = offset; break;
     case LineWords::Kind::Other: break;
     }
@@ -73,6 +84,8 @@ void PathTracer::move(const LineWords &words, qint64 offset)
             sink->extrude(current.tool, QPointF(current.x, current.y), QPointF(x, y));
         else
             sink->travel(QPointF(current.x, current.y), QPointF(x, y));
+    } else if (drawing && sink && pushedNow != 0) {
+        sink->inPlace(QPointF(x, y), pushedNow);
     }
     if (drawing && pushedNow > 0 && offset >= bodyStart)
         noteLayer(offset, before);

@@ -17,6 +17,10 @@ public:
     virtual void extrude(int tool, QPointF from, QPointF to) = 0;
     // A move of the head that pushes no filament.
     virtual void travel(QPointF, QPointF) {}
+    // Another tool selected, where the head stands.
+    virtual void toolChange(int, QPointF) {}
+    // Filament pushed (a restart) or pulled back (a retraction, `mm` below 0) without moving.
+    virtual void inPlace(QPointF, double) {}
 };
 
 // Follows a stretch of a converted file line by line as the printer would: where the head is,
@@ -45,6 +49,10 @@ public:
     // Net filament of T0, T1 and the start's tool, in filamentsteps.
     const qint64 *filament() const { return pushed; }
     const std::vector<LayerStart> &layers() const { return layerStarts; }
+    // Tool changes drawn from a known tool on; and the first tool that a stretch which did not
+    // know its start's tool selected (-1 for none), which is a change where it differs from it.
+    qint64 toolChanges() const { return changes; }
+    int firstToolChosen() const { return firstTool; }
     bool layersOverflowed() const { return tooManyLayers; }
     // Offset of the last "; Ending model codes" line, -1 if none.
     qint64 endOfModel() const { return endMarker; }
@@ -64,6 +72,8 @@ private:
     bool lostTrack = false;
     qint64 settleOffset = -1;
     qint64 pushed[3] = {0, 0, 0};
+    qint64 changes = 0;
+    int firstTool = -1;
     std::vector<LayerStart> layerStarts;
     bool tooManyLayers = false;
     bool topKnown = false;

@@ -82,6 +82,13 @@ QVector<Item> itemsOf(const LegendFacts &facts)
         }
         if (facts.travel)
             add(previewtexts::travel).swatches.append(movecolours::travel);
+        if (facts.toolChanges) {
+            Item &changes = add(previewtexts::toolChangesMarked.arg(facts.layerToolChanges).arg(facts.allToolChanges));
+            changes.swatches.append(movecolours::tool[0]);
+            changes.swatches.append(movecolours::tool[1]);
+        }
+        if (facts.retractions)
+            add(previewtexts::retractionsMarked).swatches.append(previewcolours::mark);
     }
     if (facts.hasExtents) {
         Item &extents = add(previewtexts::extents);

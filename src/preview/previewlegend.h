@@ -22,6 +22,10 @@ struct LegendFacts
     double z = 0;             // of the layer shown
     bool fadedBelow = false;  // the layers below it shown faded
     bool travel = false;      // its travel moves shown
+    bool toolChanges = false; // marked
+    bool retractions = false; // marked
+    int layerToolChanges = 0;
+    qint64 allToolChanges = 0;
     bool hasExtents = false;
     double minX = 0, minY = 0, maxX = 0, maxY = 0, maxZ = 0;
     double plateWidth = 0, plateDepth = 0;

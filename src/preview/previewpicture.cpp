@@ -1,5 +1,6 @@
 #include "preview/previewpicture.h"
 
+#include "preview/movecolours.h"
 #include "preview/previewcolours.h"
 #include "preview/previewlayout.h"
 #include "preview/previewtexts.h"
@@ -67,6 +68,51 @@ void drawOrigin(QPainter &painter, const PreviewLayout &layout)
     painter.setFont(originFont(layout));
     painter.setPen(QColor(previewcolours::origin));
     painter.drawText(originLabelArea(layout), Qt::AlignLeft | Qt::AlignTop, previewtexts::origin);
+    painter.setClipping(false);
+}
+
+void drawMarks(QPainter &painter, const PreviewLayout &layout, const LayerMoves &layer, int moves, bool toolChanges,
+               bool retractions)
+{
+    painter.setClipRect(layout.plotArea());
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const double size = layout.fontPixels() * 0.6;
+    const QColor outline(previewcolours::mark);
+    for (const LayerMoves::Mark &mark : layer.marks) {
+        if (mark.movesBefore > moves)
+            break;
+        const QPointF at = layout.toPicture(mark.at);
+        if (mark.kind == LayerMoves::Mark::ToolChange) {
+            if (!toolChanges)
+                continue;
+            const QPointF corners[3] = {at + QPointF(0, -size), at + QPointF(size * 0.87, size / 2),
+                                        at + QPointF(-size * 0.87, size / 2)};
+            painter.setPen(QPen(outline, 1));
+            painter.setBrush(QColor(movecolours::tool[mark.tool == 1 ? 1 : 0]));
+            painter.drawPolygon(corners, 3);
+        } else if (retractions) {
+            const bool pulled = mark.kind == LayerMoves::Mark::Retraction;
+            painter.setPen(pulled ? Qt::NoPen : QPen(outline, 1.5));
+            painter.setBrush(pulled ? QBrush(outline) : Qt::NoBrush);
+            painter.drawEllipse(at, size / 3, size / 3);
+        }
+    }
+    painter.setClipping(false);
+}
+
+void drawNozzle(QPainter &painter, const PreviewLayout &layout, QPointF at)
+{
+    painter.setClipRect(layout.plotArea());
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const QPointF centre = layout.toPicture(at);
+    const double size = layout.fontPixels();
+    painter.setPen(QPen(QColor(previewcolours::mark), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(centre, size / 2, size / 2);
+    painter.drawLine(centre - QPointF(size, 0), centre - QPointF(size / 2, 0));
+    painter.drawLine(centre + QPointF(size / 2, 0), centre + QPointF(size, 0));
+    painter.drawLine(centre - QPointF(0, size), centre - QPointF(0, size / 2));
+    painter.drawLine(centre + QPointF(0, size / 2), centre + QPointF(0, size));
     painter.setClipping(false);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "preview/layermoves.h"
+
 #include <QRectF>
 
 class PreviewLayout;
@@ -13,4 +15,10 @@ void drawOrigin(QPainter &painter, const PreviewLayout &layout);
 // Where the origin's "0,0" stands, in picture pixels: below and right of the corner, or on the
 // other side of it where the plot's edge would cut it off.
 QRectF originLabelArea(const PreviewLayout &layout);
+// The marks of a layer's first `moves` moves: a triangle in the new nozzle's colour where a tool
+// changes, a dot where filament is pulled back, a ring where it is pushed again.
+void drawMarks(QPainter &painter, const PreviewLayout &layout, const LayerMoves &layer, int moves, bool toolChanges,
+               bool retractions);
+// Where the nozzle stands after the last move shown.
+void drawNozzle(QPainter &painter, const PreviewLayout &layout, QPointF at);
 } // namespace previewpicture

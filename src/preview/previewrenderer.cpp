@@ -1,5 +1,6 @@
 #include "preview/previewrenderer.h"
 
+#include "preview/layermoves.h"
 #include "preview/movecolours.h"
 #include "preview/pathimage.h"
 #include "preview/previewcolours.h"
@@ -26,6 +27,7 @@ struct RangeDrawing
 {
     QImage codes;
     qint64 filament[2] = {0, 0};
+    qint64 toolChanges = 0;
     std::vector<LayerStart> layers;
     bool layersOverflowed = false;
     qint64 endOfModel = -1;
@@ -49,6 +51,7 @@ RangeDrawing drawRange(const StretchJob &job, qint64 begin, qint64 end, const Ma
         stretch.codes = QImage(); // memory back as soon as it is laid over
     }
     std::copy(merge.filament(), merge.filament() + 2, drawing.filament);
+    drawing.toolChanges = merge.toolChanges();
     drawing.layers = merge.layers();
     drawing.layersOverflowed = merge.layersOverflowed();
     drawing.endOfModel = merge.endOfModel();
@@ -102,6 +105,7 @@ std::shared_ptr<PrintIndex> indexOf(const RangeDrawing &whole, const PrintHeader
     for (int tool = 0; tool < 2; ++tool)
         index->filament[tool] = double(whole.filament[tool]) / filamentsteps::perMm;
     index->endOfModel = whole.endOfModel;
+    index->toolChanges = whole.toolChanges;
     return index;
 }
 
@@ -136,7 +140,8 @@ PreviewLayout layoutFor(const PreviewRequest &request, const PrintHeader &header
     widest.filament[0] = widest.filament[1] = -8888888;
     widest.layer = widest.layers = 88888;
     widest.z = 8888;
-    widest.fadedBelow = widest.travel = true;
+    widest.fadedBelow = widest.travel = widest.toolChanges = widest.retractions = true;
+    widest.layerToolChanges = widest.allToolChanges = 88888;
     widest.gridStep = 1000;
     const int font = PreviewLayout::fontPixelsFor(request.size);
     return PreviewLayout(
@@ -204,11 +209,22 @@ PreviewResult renderOnce(const PreviewRequest &request, PreviewProgress *progres
             return failure(PreviewError::Unreadable);
     }
     RangeDrawing layer;
+    LayerMoves moves;
+    int lastMove = -1; // the layer's last move drawn
     if (shown >= 0) {
         const LayerStart &start = index->layers[size_t(shown)];
         const qint64 end = shown + 1 < layers ? index->layers[size_t(shown) + 1].offset : index->endOfModel;
+        moves = LayerMoves::read(request.file, start.offset, end, start.before, header.bodyStart);
+        if (moves.failed)
+            return failure(PreviewError::Unreadable);
+        lastMove = int(moves.moves.size()) - 1;
+        qint64 drawnEnd = end;
+        if (request.lastMove >= 0 && request.lastMove < lastMove) {
+            lastMove = request.lastMove;
+            drawnEnd = moves.moves[size_t(lastMove)].offset + 1; // its line, and no more
+        }
         const StretchJob layerJob{request.file, layout, header.bodyStart, request.travel, progress};
-        layer = drawRange(layerJob, start.offset, end, start.before, start.before, request.stretches);
+        layer = drawRange(layerJob, start.offset, drawnEnd, start.before, start.before, request.stretches);
         if (layer.failed)
             return failure(PreviewError::Unreadable);
     }
@@ -235,7 +251,16 @@ PreviewResult renderOnce(const PreviewRequest &request, PreviewProgress *progres
     facts.z = shown >= 0 ? index->layers[size_t(shown)].z : 0;
     facts.fadedBelow = request.layersBelow && shown > 0;
     facts.travel = request.travel;
+    facts.toolChanges = request.toolChanges;
+    facts.retractions = request.retractions;
+    facts.layerToolChanges = moves.toolChanges();
+    facts.allToolChanges = index->toolChanges;
+    const bool partial = lastMove >= 0 && lastMove + 1 < int(moves.moves.size());
     painter.begin(&picture);
+    previewpicture::drawMarks(painter, layout, moves, partial ? lastMove : int(moves.moves.size()), request.toolChanges,
+                              request.retractions);
+    if (partial)
+        previewpicture::drawNozzle(painter, layout, moves.moves[size_t(lastMove)].to);
     previewpicture::drawOrigin(painter, layout);
     previewlegend::draw(painter, layout.legendArea(), facts, layout.fontPixels(), layout.legendColumns());
     painter.end();
@@ -243,6 +268,7 @@ PreviewResult renderOnce(const PreviewRequest &request, PreviewProgress *progres
     result.picture = picture;
     result.index = index;
     result.layer = std::max(0, shown);
+    result.moves = int(moves.moves.size());
     result.layout = layout;
     result.legend = facts;
     return result;

@@ -24,6 +24,7 @@ struct PrintIndex
     bool layersComplete = true;     // false when there were too many to keep
     double filament[2] = {0, 0};    // net millimetres of T0 and T1, the priming lines included
     qint64 endOfModel = 0;          // where the layers end
+    qint64 toolChanges = 0;         // in the whole file, the priming's included
 };
 
 // One picture to make.
@@ -38,6 +39,10 @@ struct PreviewRequest
     int layer = -1;         // the layer shown, from 0; -1: the top one
     bool layersBelow = true; // "up to this layer": the layers below it, faded
     bool travel = false;     // the travel moves of the layer shown
+    // The layer shown up to this of its moves (from 0), the nozzle marked there; -1: all of it.
+    int lastMove = -1;
+    bool toolChanges = true; // marked where they happen, in the new nozzle's colour
+    bool retractions = true; // retractions and restarts marked with dots
     PreviewZoom zoom;
     // Kept between the pictures of a window (one picture at a time), null for none.
     std::shared_ptr<BelowCache> cache;
@@ -60,6 +65,7 @@ struct PreviewResult
     QImage picture;
     std::shared_ptr<const PrintIndex> index;
     int layer = 0; // the layer shown, from 0
+    int moves = 0; // of the layer shown
     PreviewLayout layout{QSize(1, 1), QSizeF(1, 1), QRectF()};
     LegendFacts legend; // what the picture's legend tells
 };

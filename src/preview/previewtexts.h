@@ -29,6 +29,10 @@ inline const QString widestLayerSlider =
 inline const QString thisLayer = QStringLiteral("this layer");
 inline const QString upToThisLayer = QStringLiteral("up to this layer");
 inline const QString travelMoves = QStringLiteral("travel moves");
+inline const QString toolChangeMarks = QStringLiteral("tool changes");
+inline const QString retractionMarks = QStringLiteral("retractions");
+// %1: the last move shown.
+inline const QString moveSlider = QStringLiteral("Moves 1 to %1 of this layer");
 inline const QString fit = QStringLiteral("Fit");
 // What the next click of Fit (or a double-click on the picture) frames.
 inline const QString fitPlateTip = QStringLiteral("Show the plate and all of the print (or double-click the picture)");
@@ -67,6 +71,9 @@ inline const QString layerOf = QStringLiteral("Layer %1 of %2");
 inline const QString layerZ = QStringLiteral("Z %1\u00a0mm");
 inline const QString fadedBelow = QStringLiteral("Layers below, faded");
 inline const QString travel = QStringLiteral("Travel moves");
+// %1: in the layer shown, %2: in the whole print.
+inline const QString toolChangesMarked = QStringLiteral("Tool changes (triangles): %1 here, %2 in all");
+inline const QString retractionsMarked = QStringLiteral("Retractions (dots) and restarts (rings)");
 inline const QString extents = QStringLiteral("Model extents:");
 inline const QString extentX = QStringLiteral("X %1 to %2\u00a0mm");
 inline const QString extentY = QStringLiteral("Y %1 to %2\u00a0mm");

@@ -62,6 +62,7 @@ void StretchMerge::take(const Stretch &stretch, int startTool, double startZ)
     filamentsteps::add(pushed[0], stretch.filament[0]);
     filamentsteps::add(pushed[1], stretch.filament[1]);
     filamentsteps::add(pushed[startTool == 1 ? 1 : 0], stretch.filament[MachineState::startTool]);
+    changes += stretch.toolChanges + (stretch.firstToolChosen >= 0 && stretch.firstToolChosen != startTool ? 1 : 0);
     // A layer only where the model rises above all that came before.
     for (LayerStart layer : stretch.layers) {
         if (layer.zFromStart) {

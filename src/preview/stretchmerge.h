@@ -21,6 +21,7 @@ public:
 
     // Net filament of T0 and T1, in filamentsteps.
     const qint64 *filament() const { return pushed; }
+    qint64 toolChanges() const { return changes; }
     // With their states exact.
     const std::vector<LayerStart> &layers() const { return layerStarts; }
     bool layersOverflowed() const { return overflowed; }
@@ -37,6 +38,7 @@ private:
     QImage scratch;
     MachineState exact; // at the start of the next stretch
     qint64 pushed[2] = {0, 0};
+    qint64 changes = 0;
     std::vector<LayerStart> layerStarts;
     bool topKnown = false;
     double topZ = 0;

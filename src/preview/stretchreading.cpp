@@ -59,6 +59,8 @@ void traceStretch(const StretchJob &job, Stretch &stretch)
     stretch.last = tracer.state();
     stretch.zKnown = tracer.zKnown();
     std::copy(tracer.filament(), tracer.filament() + 3, stretch.filament);
+    stretch.toolChanges = tracer.toolChanges();
+    stretch.firstToolChosen = tracer.firstToolChosen();
     stretch.layers = tracer.layers();
     stretch.layersOverflowed = tracer.layersOverflowed();
     stretch.endOfModel = tracer.endOfModel();

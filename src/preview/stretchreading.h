@@ -25,6 +25,8 @@ struct Stretch
     qint64 settledAt = 0;
     bool zKnown = false;
     qint64 filament[3] = {0, 0, 0};
+    qint64 toolChanges = 0;
+    int firstToolChosen = -1;
     std::vector<LayerStart> layers;
     bool layersOverflowed = false;
     qint64 endOfModel = -1;

@@ -35,6 +35,10 @@ private slots:
     void wholePrintInView();
     void originLabelWhole_data();
     void originLabelWhole();
+    void toolChangesCounted_data();
+    void toolChangesCounted();
+    void marksWhereTheyHappen();
+    void layerUpToAMove();
     void framing_data();
     void framing();
     void stretchesGiveTheSamePicture_data();
@@ -406,6 +410,102 @@ void TestPreviewRenderer::originLabelWhole()
         for (int x = area.left(); x <= area.right(); ++x)
             dark += qGray(result.picture.pixel(x, y)) < 48;
     QVERIFY(dark > 3);
+}
+
+void TestPreviewRenderer::toolChangesCounted_data()
+{
+    QTest::addColumn<int>("stretches");
+    QTest::newRow("read in one") << 1;
+    QTest::newRow("read in stretches") << 7;
+}
+
+// The legend counts the tool changes in all as a plain reading of the file does, read in one or
+// in stretches, and the layers' own counts add up to it.
+void TestPreviewRenderer::toolChangesCounted()
+{
+    QFETCH(int, stretches);
+    const QByteArray print = risingLayers(knownPrint(), 60);
+    const QString file = folder->path() + "/ZV_print.gcode";
+    QVERIFY(testenv::writeFile(file, print));
+    int plain = 0, tool = 0;
+    for (const QByteArray &line : print.split('\n')) {
+        if ((line.startsWith("T0") || line.startsWith("T1")) && line[1] - '0' != tool) {
+            ++plain;
+            tool = line[1] - '0';
+        }
+    }
+    QVERIFY(plain > 20);
+
+    PreviewRequest request = requestFor(file, stretches);
+    const PreviewResult top = renderPreview(request);
+    QCOMPARE(int(top.error), int(PreviewError::None));
+    QCOMPARE(top.legend.allToolChanges, qint64(plain));
+    request.index = top.index;
+    qint64 layered = 0;
+    for (int layer = 0; layer < int(top.index->layers.size()); ++layer) {
+        request.layer = layer;
+        layered += renderPreview(request).legend.layerToolChanges;
+    }
+    QCOMPARE(layered, qint64(plain));
+}
+
+// A tool change is marked where it happens in the new nozzle's colour, a retraction with a dot;
+// each can be hidden.
+void TestPreviewRenderer::marksWhereTheyHappen()
+{
+    // The known print's first layer ends on its way to T1, which is selected at (30, 40);
+    // T0's retraction lies at (60, 30).
+    const QString file = testenv::fixturePath("preview/ZV_known.gcode");
+    PreviewRequest request = requestFor(file);
+    request.layer = 0;
+    request.layersBelow = false;
+    const PreviewResult marked = renderPreview(request);
+    QCOMPARE(int(marked.error), int(PreviewError::None));
+    QCOMPARE(marked.legend.layerToolChanges, 1);
+    const auto near = [](const PreviewResult &result, QPointF mm, QRgb colour) {
+        const QPoint at = result.layout.toPicture(mm).toPoint();
+        return colourIn(result.picture, QRect(at - QPoint(4, 4), at + QPoint(4, 4)), colour);
+    };
+    QVERIFY(near(marked, QPointF(30, 40), movecolours::tool[1]));
+    QVERIFY(near(marked, QPointF(60, 30), previewcolours::mark));
+    request.toolChanges = false;
+    request.retractions = false;
+    const PreviewResult bare = renderPreview(request);
+    QVERIFY(!near(bare, QPointF(30, 40), movecolours::tool[1]));
+    QVERIFY(!near(bare, QPointF(60, 30), previewcolours::mark));
+    QVERIFY(bare.picture.copy(bare.layout.legendArea()) != marked.picture.copy(marked.layout.legendArea()));
+}
+
+// The layer shown up to one of its moves: what comes after it is not drawn, the nozzle is
+// marked where that move ends, and the moves' count is the layer's.
+void TestPreviewRenderer::layerUpToAMove()
+{
+    // The second layer, by T1: from (30, 40) to (60, 40), then on to (90, -10); then a travel
+    // to where the next layer starts.
+    const QString file = testenv::fixturePath("preview/ZV_known.gcode");
+    PreviewRequest request = requestFor(file);
+    request.layer = 1;
+    request.layersBelow = false;
+    const PreviewResult whole = renderPreview(request);
+    QCOMPARE(int(whole.error), int(PreviewError::None));
+    QCOMPARE(whole.moves, 3);
+    const QRgb t1 = movecolours::tool[1];
+    QVERIFY(colourNear(whole.picture, QPointF(45, 40), t1, whole.layout));
+    QVERIFY(colourNear(whole.picture, QPointF(75, 15), t1, whole.layout));
+    request.lastMove = 0;
+    const PreviewResult first = renderPreview(request);
+    QCOMPARE(first.moves, 3);
+    QVERIFY(colourNear(first.picture, QPointF(45, 40), t1, first.layout));
+    QVERIFY(!colourNear(first.picture, QPointF(75, 15), t1, first.layout));
+    // The nozzle's marker where the first move ends, and nowhere in the whole layer.
+    const auto marked = [](const PreviewResult &result) {
+        const QPoint at = result.layout.toPicture(QPointF(60, 40)).toPoint() + QPoint(0, result.layout.fontPixels() * 3 / 4);
+        return colourIn(result.picture, QRect(at - QPoint(1, 1), at + QPoint(1, 1)), previewcolours::mark);
+    };
+    QVERIFY(marked(first));
+    QVERIFY(!marked(whole));
+    request.lastMove = 2;
+    QVERIFY(renderPreview(request).picture == whole.picture);
 }
 
 void TestPreviewRenderer::framing_data()
