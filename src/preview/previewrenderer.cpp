@@ -200,29 +200,34 @@ PreviewResult renderOnce(const PreviewRequest &request, PreviewProgress *progres
     const int layers = int(index->layers.size());
     const int shown = request.layer < 0 || request.layer >= layers ? layers - 1 : request.layer;
 
+    LayerMoves moves;
+    int lastMove = -1; // the layer's last move drawn
+    qint64 drawnEnd = 0;
+    if (shown >= 0) {
+        const LayerStart &start = index->layers[size_t(shown)];
+        drawnEnd = shown + 1 < layers ? index->layers[size_t(shown) + 1].offset : index->endOfModel;
+        moves = LayerMoves::read(request.file, start.offset, drawnEnd, start.before, header.bodyStart);
+        if (moves.failed)
+            return failure(PreviewError::Unreadable);
+        lastMove = int(moves.moves.size()) - 1;
+        if (request.lastMove >= 0 && request.lastMove < lastMove) {
+            lastMove = request.lastMove;
+            drawnEnd = moves.moves[size_t(lastMove)].offset + 1; // its line, and no more
+        }
+    }
+    const bool partial = lastMove >= 0 && lastMove + 1 < int(moves.moves.size());
+
     // Of the whole file, the layer on top covers all of its own pixels: the reading that made
-    // the index serves for the layers below the top one.
-    if (request.layersBelow && !(belowDrawn && shown == layers - 1)) {
+    // the index serves for the layers below the top one, unless only a part of it is drawn.
+    if (request.layersBelow && !(belowDrawn && shown == layers - 1 && !partial)) {
         const qint64 end = shown >= 0 ? index->layers[size_t(shown)].offset : index->endOfModel;
         below = drawBelow(job, header, end, cache, false, request.stretches);
         if (below.failed)
             return failure(PreviewError::Unreadable);
     }
     RangeDrawing layer;
-    LayerMoves moves;
-    int lastMove = -1; // the layer's last move drawn
     if (shown >= 0) {
         const LayerStart &start = index->layers[size_t(shown)];
-        const qint64 end = shown + 1 < layers ? index->layers[size_t(shown) + 1].offset : index->endOfModel;
-        moves = LayerMoves::read(request.file, start.offset, end, start.before, header.bodyStart);
-        if (moves.failed)
-            return failure(PreviewError::Unreadable);
-        lastMove = int(moves.moves.size()) - 1;
-        qint64 drawnEnd = end;
-        if (request.lastMove >= 0 && request.lastMove < lastMove) {
-            lastMove = request.lastMove;
-            drawnEnd = moves.moves[size_t(lastMove)].offset + 1; // its line, and no more
-        }
         const StretchJob layerJob{request.file, layout, header.bodyStart, request.travel, progress};
         layer = drawRange(layerJob, start.offset, drawnEnd, start.before, start.before, request.stretches);
         if (layer.failed)
@@ -255,7 +260,6 @@ PreviewResult renderOnce(const PreviewRequest &request, PreviewProgress *progres
     facts.retractions = request.retractions;
     facts.layerToolChanges = moves.toolChanges();
     facts.allToolChanges = index->toolChanges;
-    const bool partial = lastMove >= 0 && lastMove + 1 < int(moves.moves.size());
     painter.begin(&picture);
     previewpicture::drawMarks(painter, layout, moves, partial ? lastMove : int(moves.moves.size()), request.toolChanges,
                               request.retractions);

@@ -23,9 +23,13 @@ PreviewWindow::PreviewWindow(QWidget *owner, const QString &file, QSizeF plate)
     , picture(new PreviewCanvas(this))
     , layerText(new QLabel(this))
     , layers(new QSlider(Qt::Horizontal, this))
+    , moveText(new QLabel(this))
+    , moves(new QSlider(Qt::Horizontal, this))
     , thisLayer(new QRadioButton(previewtexts::thisLayer, this))
     , upToThisLayer(new QRadioButton(previewtexts::upToThisLayer, this))
     , travel(new QCheckBox(previewtexts::travelMoves, this))
+    , toolChanges(new QCheckBox(previewtexts::toolChangeMarks, this))
+    , retractions(new QCheckBox(previewtexts::retractionMarks, this))
     , fitButton(new QPushButton(previewtexts::fit, this))
     , progress(new QProgressBar(this))
     , job(new PreviewJob(this))
@@ -44,6 +48,15 @@ PreviewWindow::PreviewWindow(QWidget *owner, const QString &file, QSizeF plate)
     // As high empty as with its text, so that the picture keeps its size when the text comes.
     layerText->setMinimumHeight(layerText->fontMetrics().height());
     layerText->setFixedWidth(layerText->fontMetrics().horizontalAdvance(previewtexts::widestLayerSlider));
+    moves->setObjectName(QStringLiteral("moves"));
+    moves->setEnabled(false);
+    moveText->setObjectName(QStringLiteral("moveText"));
+    moveText->setMinimumHeight(moveText->fontMetrics().height());
+    moveText->setFixedWidth(layerText->width());
+    toolChanges->setObjectName(QStringLiteral("toolChanges"));
+    toolChanges->setChecked(true);
+    retractions->setObjectName(QStringLiteral("retractions"));
+    retractions->setChecked(true);
     thisLayer->setObjectName(QStringLiteral("thisLayer"));
     upToThisLayer->setObjectName(QStringLiteral("upToThisLayer"));
     upToThisLayer->setChecked(true);
@@ -53,7 +66,7 @@ PreviewWindow::PreviewWindow(QWidget *owner, const QString &file, QSizeF plate)
     fitButton->setAutoDefault(false);
     // A click leaves the focus where it was, so the arrow keys go on stepping the layers; the
     // keyboard reaches each of them with Tab.
-    for (QWidget *control : QList<QWidget *>{thisLayer, upToThisLayer, travel, fitButton})
+    for (QWidget *control : QList<QWidget *>{thisLayer, upToThisLayer, travel, toolChanges, retractions, fitButton})
         control->setFocusPolicy(Qt::TabFocus);
     progress->setObjectName(QStringLiteral("progress"));
     progress->setRange(0, 1000);
@@ -67,16 +80,22 @@ PreviewWindow::PreviewWindow(QWidget *owner, const QString &file, QSizeF plate)
     auto *layerRow = new QHBoxLayout;
     layerRow->addWidget(layerText);
     layerRow->addWidget(layers, 1);
+    auto *moveRow = new QHBoxLayout;
+    moveRow->addWidget(moveText);
+    moveRow->addWidget(moves, 1);
     auto *choiceRow = new QHBoxLayout;
     choiceRow->addWidget(thisLayer);
     choiceRow->addWidget(upToThisLayer);
     choiceRow->addWidget(travel);
+    choiceRow->addWidget(toolChanges);
+    choiceRow->addWidget(retractions);
     choiceRow->addStretch(1);
     choiceRow->addWidget(progress);
     choiceRow->addWidget(fitButton);
     auto *column = new QVBoxLayout(this);
     column->addWidget(picture, 1);
     column->addLayout(layerRow);
+    column->addLayout(moveRow);
     column->addLayout(choiceRow);
 
     settle.setSingleShot(true);
@@ -87,11 +106,19 @@ PreviewWindow::PreviewWindow(QWidget *owner, const QString &file, QSizeF plate)
     connect(job, &PreviewJob::finished, this, &PreviewWindow::showResult);
     connect(layers, &QSlider::valueChanged, this, [this] {
         showLayerText();
+        // A new layer is shown whole until its moves are known.
+        moves->setEnabled(false);
+        settle.start();
+    });
+    connect(moves, &QSlider::valueChanged, this, [this] {
+        showMoveText();
         settle.start();
     });
     const auto redraw = [this] { settle.start(); };
     connect(upToThisLayer, &QRadioButton::toggled, this, redraw);
     connect(travel, &QCheckBox::toggled, this, redraw);
+    connect(toolChanges, &QCheckBox::toggled, this, redraw);
+    connect(retractions, &QCheckBox::toggled, this, redraw);
     connect(fitButton, &QPushButton::clicked, this, &PreviewWindow::fit);
     connect(picture, &PreviewCanvas::fitAsked, this, &PreviewWindow::fit);
     connect(picture, &PreviewCanvas::zoomAsked, this, &PreviewWindow::zoomAt);
@@ -132,6 +159,10 @@ void PreviewWindow::requestPicture()
     request.layer = layers->isEnabled() ? layers->value() - 1 : -1;
     request.layersBelow = upToThisLayer->isChecked();
     request.travel = travel->isChecked();
+    request.toolChanges = toolChanges->isChecked();
+    request.retractions = retractions->isChecked();
+    // All of the layer where the slider stands at its end.
+    request.lastMove = moves->isEnabled() && moves->value() < moves->maximum() ? moves->value() - 1 : -1;
     request.zoom = zoom;
     request.cache = cache;
     if (picture->pixmap().isNull())
@@ -151,6 +182,8 @@ void PreviewWindow::showResult(const PreviewResult &result)
     if (result.error != PreviewError::None) {
         index.reset();
         layers->setEnabled(false);
+        moves->setEnabled(false);
+        moveText->clear();
         enableChoices(false);
         picture->setText(previewMessage(result.error, QFileInfo(file).fileName()));
         return;
@@ -179,12 +212,28 @@ void PreviewWindow::showResult(const PreviewResult &result)
             layers->setFocus(Qt::OtherFocusReason);
         showLayerText();
     }
+    // The moves of the layer shown, from where the slider stands on the same layer.
+    if (!moves->isEnabled() || moves->maximum() != result.moves) {
+        const QSignalBlocker quiet(moves);
+        moves->setRange(1, std::max(1, result.moves));
+        moves->setValue(moves->maximum());
+        moves->setEnabled(result.moves > 1);
+        showMoveText();
+    }
+}
+
+void PreviewWindow::showMoveText()
+{
+    if (moves->isEnabled())
+        moveText->setText(previewtexts::moveSlider.arg(moves->value()));
+    else
+        moveText->clear();
 }
 
 // Without a picture there is nothing to choose for it.
 void PreviewWindow::enableChoices(bool enabled)
 {
-    for (QWidget *control : QList<QWidget *>{thisLayer, upToThisLayer, travel, fitButton})
+    for (QWidget *control : QList<QWidget *>{thisLayer, upToThisLayer, travel, toolChanges, retractions, fitButton})
         control->setEnabled(enabled);
 }
 

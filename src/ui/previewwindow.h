@@ -17,7 +17,8 @@ class QSlider;
 // Shows a converted file as the printer will move on the plate it was converted for: the
 // picture of zelvatrin-cli --preview at the window's size, a slider that picks the layer shown
 // in full colour (alone, or over the layers below it faded, with its travel moves on request),
-// and zoom and pan, each picture drawn anew from the file. The file is read on a thread of its
+// a second one that draws that layer up to one of its moves, marks of tool changes and
+// retractions that can be hidden, and zoom and pan, each picture drawn anew from the file. The file is read on a thread of its
 // own; a bar shows how far.
 class PreviewWindow : public QDialog
 {
@@ -38,6 +39,7 @@ private:
     void showResult(const PreviewResult &result);
     void showProgress();
     void showLayerText();
+    void showMoveText();
     void enableChoices(bool enabled);
     void zoomAt(QPointF pixel, double factor);
     void panBy(QPointF pixels);
@@ -50,9 +52,13 @@ private:
     PreviewCanvas *picture;
     QLabel *layerText;
     QSlider *layers;
+    QLabel *moveText;
+    QSlider *moves; // of the layer shown, up to which it is drawn
     QRadioButton *thisLayer;
     QRadioButton *upToThisLayer;
     QCheckBox *travel;
+    QCheckBox *toolChanges;
+    QCheckBox *retractions;
     QPushButton *fitButton;
     QProgressBar *progress;
     PreviewJob *job;

@@ -506,6 +506,17 @@ void TestPreviewRenderer::layerUpToAMove()
     QVERIFY(!marked(whole));
     request.lastMove = 2;
     QVERIFY(renderPreview(request).picture == whole.picture);
+
+    // The top layer in part over the layers below: the first reading of the file shows what a
+    // later one does, nothing of the top layer's later moves faded below it.
+    const QString rising = folder->path() + "/ZV_print.gcode";
+    QVERIFY(testenv::writeFile(rising, risingLayers(knownPrint(), 2)));
+    PreviewRequest top = requestFor(rising);
+    top.lastMove = 0;
+    const PreviewResult fresh = renderPreview(top);
+    QVERIFY(fresh.moves > 1);
+    top.index = fresh.index;
+    QVERIFY(fresh.picture == renderPreview(top).picture);
 }
 
 void TestPreviewRenderer::framing_data()

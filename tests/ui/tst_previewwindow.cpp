@@ -41,6 +41,8 @@ private slots:
     void longCommentChangesNothing();
     void smallestWindowShowsEveryControl();
     void keysStepLayersAfterTheControls();
+    void movesOfTheLayer();
+    void marksCanBeHidden();
     void titleNamesTheFile();
     void damagedOrMissingOutput_data();
     void damagedOrMissingOutput();
@@ -469,6 +471,8 @@ void TestPreviewWindow::smallestWindowShowsEveryControl()
                                              preview->findChild<QRadioButton *>("thisLayer"),
                                              preview->findChild<QRadioButton *>("upToThisLayer"),
                                              preview->findChild<QCheckBox *>("travel"),
+                                             preview->findChild<QCheckBox *>("toolChanges"),
+                                             preview->findChild<QCheckBox *>("retractions"),
                                              preview->findChild<QPushButton *>("fit")})
         QVERIFY2(control->width() >= control->sizeHint().width(), qPrintable(control->objectName()));
 }
@@ -500,6 +504,69 @@ void TestPreviewWindow::keysStepLayersAfterTheControls()
         QCOMPARE(layers->geometry().left(), sliderLeft);
     }
     QCOMPARE(preview->findChild<QLabel *>("layerText")->text(), QString("Layer 1 of 3, Z 0.20 mm"));
+}
+
+// The second slider draws the layer shown up to one of its moves; the arrow keys step it move
+// by move, and another layer starts whole.
+void TestPreviewWindow::movesOfTheLayer()
+{
+    PreviewWindow *preview = convertAndShow();
+    QVERIFY(preview);
+    QVERIFY(QTest::qWaitForWindowActive(preview));
+    auto *picture = preview->findChild<PreviewCanvas *>("picture");
+    auto *moves = preview->findChild<QSlider *>("moves");
+    auto *label = preview->findChild<QLabel *>("moveText");
+    PreviewRequest request = requestFor(preview);
+    const int count = renderPreview(request).moves;
+    QVERIFY(count > 2);
+    QTRY_VERIFY(moves->isEnabled());
+    QCOMPARE(moves->maximum(), count);
+    QCOMPARE(moves->value(), count);
+    QCOMPARE(label->text(), "Moves 1 to " + QString::number(count) + " of this layer");
+
+    qint64 old = picture->pixmap().cacheKey();
+    moves->setValue(1);
+    QCOMPARE(label->text(), QString("Moves 1 to 1 of this layer"));
+    QVERIFY(changedFrom(picture, old));
+    request.lastMove = 0;
+    QVERIFY(shows(preview, request));
+
+    moves->setFocus();
+    old = picture->pixmap().cacheKey();
+    QTest::keyClick(moves, Qt::Key_Right);
+    QCOMPARE(moves->value(), 2);
+    QCOMPARE(label->text(), QString("Moves 1 to 2 of this layer"));
+    QVERIFY(changedFrom(picture, old));
+    request.lastMove = 1;
+    QVERIFY(shows(preview, request));
+
+    old = picture->pixmap().cacheKey();
+    preview->findChild<QSlider *>("layers")->setValue(2);
+    QVERIFY(changedFrom(picture, old));
+    request.layer = 1;
+    request.lastMove = -1;
+    QTRY_VERIFY(moves->isEnabled());
+    QCOMPARE(moves->value(), moves->maximum());
+    QCOMPARE(moves->maximum(), renderPreview(request).moves);
+    QVERIFY(shows(preview, request));
+}
+
+// The marks of tool changes and of retractions each go with their box.
+void TestPreviewWindow::marksCanBeHidden()
+{
+    PreviewWindow *preview = convertAndShow();
+    QVERIFY(preview);
+    auto *picture = preview->findChild<PreviewCanvas *>("picture");
+    PreviewRequest request = requestFor(preview);
+    for (const char *name : {"toolChanges", "retractions"}) {
+        auto *box = preview->findChild<QCheckBox *>(name);
+        QVERIFY(box->isChecked());
+        const qint64 old = picture->pixmap().cacheKey();
+        box->click();
+        QVERIFY(changedFrom(picture, old));
+        (QByteArray(name) == "toolChanges" ? request.toolChanges : request.retractions) = false;
+        QVERIFY2(shows(preview, request), name);
+    }
 }
 
 // Each Preview window names the file it shows, so two of them can be told apart.
@@ -541,7 +608,7 @@ void TestPreviewWindow::damagedOrMissingOutput()
     QTRY_COMPARE_WITH_TIMEOUT(preview->findChild<PreviewCanvas *>("picture")->text(), message, 20000);
     QVERIFY(preview->findChild<PreviewCanvas *>("picture")->pixmap().isNull());
     // Nothing to choose for a picture that is not there.
-    for (const char *name : {"layers", "thisLayer", "upToThisLayer", "travel", "fit"})
+    for (const char *name : {"layers", "moves", "thisLayer", "upToThisLayer", "travel", "toolChanges", "retractions", "fit"})
         QVERIFY2(!preview->findChild<QWidget *>(name)->isEnabled(), name);
 }
 
