@@ -135,7 +135,13 @@ SaveFolder::~SaveFolder()
 
 bool SaveFolder::open(QString &reason)
 {
-    folder = ::open(encoded(folderPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#ifdef O_PATH
+    // A folder that may be written but not listed takes new files all the same.
+    constexpr int access = O_PATH;
+#else
+    constexpr int access = O_RDONLY;
+#endif
+    folder = ::open(encoded(folderPath).constData(), access | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)
         reason = systemReason();
     return folder >= 0;
