@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times zelvatrin-cli against two plain copies of the same file and against GPX, on all the
 # CPUs the benchmark may use, on two of them and on one, and measures its memory, the scan and the
-# progress signals. Prints a table; bench/README.md explains it.
+# progress signals; with valgrind, it counts the instructions of a conversion on one CPU. Prints a
+# table; bench/README.md explains it.
 #   bench/run-bench.sh BUILD_DIR        (ROUNDS=n sets the number of alternating rounds, default 5)
 set -euo pipefail
 shopt -s inherit_errexit
@@ -219,4 +220,26 @@ if [ -n "$preview_peak" ]; then
     row "preview peak memory" "$(mib "$preview_peak") MiB" "< 64 MiB" "$(verdict "$(mib "$preview_peak")" 63.99)"
 else
     row "preview peak memory" "skipped" "< 64 MiB" "MISSED (/usr/bin/time not installed)"
+fi
+
+# ---- Where the instructions go: counted, so the figure holds on a busy machine too. ----
+if command -v valgrind >/dev/null 2>&1 && command -v callgrind_annotate >/dev/null 2>&1; then
+    echo "Profile ..." >&2
+    profile_source=$work/profile20.gcode
+    "$generate" "$profile_source" 20 1
+    on_one valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" "$cli" --quiet "$profile_source" \
+        >/dev/null 2>&1 || { echo "failed: callgrind of zelvatrin-cli" >&2; exit 1; }
+    instructions=$(awk '/^summary:/ { print $2 }' "$work/callgrind.out")
+    echo
+    echo "Instructions of one conversion of 20 MB on CPU $one_cpu (callgrind):" \
+        "$(awk -v n="$instructions" 'BEGIN { printf "%.1f per byte of source", n / 20e6 }')"
+    # The functions that take most, each with its inlined callees, as share of all.
+    callgrind_annotate "$work/callgrind.out" 2>/dev/null \
+        | awk '/file:function/ { listed = 1; next } listed && NF && !/^-+$/' | head -n 8 \
+        | sed -E 's/^ *([0-9,]+) +\(([0-9. ]+%)\) +[^:]*:/\2  /; s/\(.*//; s/ \[.*\]$//'
+    remove_conversion "$profile_source"
+    rm -f "$profile_source" "$work/callgrind.out"
+else
+    echo
+    echo "Instructions: skipped (valgrind not installed)"
 fi
