@@ -55,9 +55,9 @@ private:
     struct Slot;
     struct Worker;
 
-    // Each step below takes the lock's holder through one piece of work if there is one, with
-    // the lock let go while it works; false when there is none.
     void work(Worker &worker, bool writes);
+    // Each step does one piece of work if there is one, letting go of the lock while it works;
+    // false when there is none.
     bool tryWriteNext(Worker &worker, std::unique_lock<std::mutex> &lock);
     bool tryTranslateAhead(Worker &worker, std::unique_lock<std::mutex> &lock);
     bool tryLookAhead(Worker &worker, std::unique_lock<std::mutex> &lock);
