@@ -147,7 +147,7 @@ void FirstPass::work(Worker &worker, bool writes)
     std::unique_lock<std::mutex> lock(mutex);
     while (!done) {
         const bool worked = writes ? tryWriteNext(worker, lock) || tryRead(lock)
-                                   : tryLookAhead(worker, lock) || tryTranslateAhead(worker, lock) || tryRead(lock);
+                                   : tryRead(lock) || tryTranslateAhead(worker, lock) || tryLookAhead(worker, lock);
         if (!worked)
             (writes ? writerWake : helperWake).wait(lock);
     }

@@ -336,7 +336,7 @@ void TestFirstPass::wrongQuickLookRepaired()
     // Which blocks start from a quick look depends on the threads' timing: the pass runs until
     // some did, each time exact.
     int translatedAgain = 0;
-    for (int attempt = 0; attempt < 50 && translatedAgain == 0; ++attempt) {
+    for (int attempt = 0; attempt < 200 && translatedAgain == 0; ++attempt) {
         const PassResult pass = runPass(converter.job, source, 4, block.size(), spoil);
         compareWithReference(pass, converter.job, source);
         if (QTest::currentTestFailed())
