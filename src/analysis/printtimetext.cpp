@@ -2,6 +2,8 @@
 
 #include "analysis/scantexts.h"
 
+#include <QStringList>
+
 #include <cmath>
 #include <limits>
 
@@ -38,4 +40,25 @@ QString printTimeText(const QString &seconds)
     if (hours >= 1)
         text += QString::number(hours) + (hours == 1 ? scantexts::hour : scantexts::hours);
     return text + QString::number(minutes) + scantexts::minutes;
+}
+
+std::optional<qint64> minutesOfPrintTime(const QString &printtime)
+{
+    if (!printtime.endsWith(scantexts::minutes))
+        return std::nullopt;
+    qint64 minutes = 0;
+    qint64 number = 0;
+    for (const QString &word : printtime.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        bool isNumber = false;
+        const qint64 value = word.toLongLong(&isNumber);
+        if (isNumber)
+            number = value;
+        else if (word == scantexts::day.trimmed() || word == scantexts::days.trimmed())
+            minutes += number * 24 * 60;
+        else if (word == scantexts::hour.trimmed() || word == scantexts::hours.trimmed())
+            minutes += number * 60;
+        else if (word == scantexts::minutes.trimmed())
+            minutes += number;
+    }
+    return minutes;
 }

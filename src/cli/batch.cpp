@@ -1,9 +1,11 @@
 #include "cli/batch.h"
 
+#include "analysis/printtimetext.h"
 #include "analysis/scantexts.h"
 #include "analysis/sourcescan.h"
 #include "cli/clitexts.h"
 #include "cli/commandline.h"
+#include "cli/jsonreport.h"
 #include "cli/report.h"
 #include "core/record/configfolder.h"
 #include "core/record/converter.h"
@@ -12,6 +14,7 @@
 #include "frontend/frontendtexts.h"
 #include "frontend/heatercheck.h"
 #include "frontend/inputcheck.h"
+#include "frontend/paneparagraph.h"
 #include "frontend/planreport.h"
 #include "frontend/printertime.h"
 #include "frontend/resultnotices.h"
@@ -94,10 +97,13 @@ int Batch::run()
     bool everyFile = true;
     const QStringList &sources = options.files();
     for (int index = 0; index < sources.size(); ++index) {
-        if (!convertFile(sources.at(index), pictureNames.of(index))) {
+        const bool converted = convertFile(sources.at(index), pictureNames.of(index));
+        if (!converted) {
             report.notConverted(sources.at(index));
             everyFile = false;
         }
+        if (options.json())
+            reportJson(sources.at(index), converted);
     }
     if (!everyFile || pictureFailed)
         return 1;
@@ -106,6 +112,8 @@ int Batch::run()
 
 bool Batch::convertFile(const QString &source, const QString &picture)
 {
+    whyNot.clear();
+    warningsOfFile.clear();
     startProgram();
     if (!select(source))
         return false;
@@ -116,6 +124,7 @@ bool Batch::convertFile(const QString &source, const QString &picture)
     const QStringList warnings = heaterWarnings(converter) + standbyWarnings(converter) + resultNotices(converter);
     report.converted(converter.inputfile, converter.outputfile, {printerTimeLine(converter), planReportLine(converter)},
                      warnings);
+    warningsOfFile = warnings;
     warned = warned || !warnings.isEmpty();
     if (!options.previewFile().isEmpty() && !writePicture(picture))
         pictureFailed = true;
@@ -144,6 +153,10 @@ bool Batch::select(const QString &source)
     if (!converter.inputfile.isEmpty())
         converter.saveCache(converter.profilename, true);
     report.paragraphs(scan.paragraphs);
+    for (const QString &paragraph : scan.paragraphs) {
+        if (paneparagraph::isNotice(paragraph))
+            whyNot << paragraph;
+    }
     return scan.verdict == ScanVerdict::MakerBot;
 }
 
@@ -159,6 +172,7 @@ bool Batch::convert()
     const QStringList refused = inputNotices(converter);
     if (!refused.isEmpty()) {
         report.notices(refused);
+        whyNot = refused;
         return false;
     }
 
@@ -185,12 +199,38 @@ bool Batch::convert()
     QObject::disconnect(connection);
 
     if (outcome.cannotWrite)
-        report.notices(cannotWriteNotices(converter));
+        whyNot = cannotWriteNotices(converter);
     else if (outcome.sourceUnreadable)
-        report.notices({scantexts::cantRead(QFileInfo(converter.job.inputfile).fileName())});
+        whyNot = QStringList{scantexts::cantRead(QFileInfo(converter.job.inputfile).fileName())};
     else if (outcome.lockGivenUp)
-        report.notices({lockGivenUpNotice()});
+        whyNot = QStringList{lockGivenUpNotice()};
+    report.notices(whyNot);
     return outcome.converted();
+}
+
+// One line of JSON on standard output, after the text report of the file.
+void Batch::reportJson(const QString &source, bool converted)
+{
+    SourceOutcome outcome;
+    outcome.source = source;
+    outcome.converted = converted;
+    outcome.output = converter.outputfile;
+    auto plain = [](const QStringList &paragraphs) {
+        QStringList texts;
+        for (const QString &paragraph : paragraphs)
+            texts << paneparagraph::plainText(paragraph);
+        return texts;
+    };
+    outcome.reason = plain(whyNot).join(QLatin1Char(' '));
+    outcome.warnings = plain(warningsOfFile);
+    outcome.profile = profileShownName(converted ? converter.job : static_cast<const ConversionInputs &>(converter));
+    if (const std::optional<qint64> minutes = minutesOfPrintTime(converter.printtime))
+        outcome.slicerMinutes = double(*minutes);
+    if (converted)
+        outcome.time = &converter.result.printtime;
+    const QByteArray line = jsonLine(outcome);
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    std::fflush(stdout);
 }
 
 // The temperatures that no option replaces, which the window would show in its fields: the

@@ -21,6 +21,7 @@ public:
 
 private:
     bool convertFile(const QString &source, const QString &picture);
+    void reportJson(const QString &source, bool converted);
     void startProgram();
     bool select(const QString &source);
     bool convert();
@@ -32,4 +33,7 @@ private:
     bool warned = false;
     PictureNames pictureNames;
     bool pictureFailed = false;
+    // Of the file converted last, for --json: why it was not converted, and its warnings.
+    QStringList whyNot;
+    QStringList warningsOfFile;
 };

@@ -36,6 +36,9 @@ inline const QString bridgeFanSpeedDescription =
     QStringLiteral("Fan speed in percent while bridging, 0 to 100 (default: 85).");
 inline const QString profileDescription = QStringLiteral(
     "Use the stored printer profile <name> for this run; the current profile stays current.");
+inline const QString jsonDescription = QStringLiteral(
+    "Write one JSON object per file on standard output: its result, warnings, filament and the "
+    "printer's time per layer (the text report stays on standard error).");
 inline const QString strictDescription = QStringLiteral(
     "Exit with status 3 when every file was converted but any with a warning (part of the print "
     "beyond the plate, a nozzle that extrudes left at 0 degrees or too cool to extrude, the left "

@@ -114,6 +114,8 @@ Commandline::Outcome Commandline::parse(const QStringList &arguments)
     parser.addOption(quietFlag);
     const QCommandLineOption strictFlag(QStringLiteral("strict"), clitexts::strictDescription);
     parser.addOption(strictFlag);
+    const QCommandLineOption jsonFlag(QStringLiteral("json"), clitexts::jsonDescription);
+    parser.addOption(jsonFlag);
     const QCommandLineOption previewFlag(QStringLiteral("preview"), previewtexts::previewDescription,
                                          previewtexts::previewValue);
     parser.addOption(previewFlag);
@@ -172,6 +174,7 @@ Commandline::Outcome Commandline::parse(const QStringList &arguments)
     }
     quietRun = parser.isSet(quietFlag);
     strictRun = parser.isSet(strictFlag);
+    jsonRun = parser.isSet(jsonFlag);
     preview = parser.value(previewFlag);
     if (parser.isSet(previewFlag) && preview.isEmpty()) {
         problem = previewtexts::previewEmpty;

@@ -31,6 +31,7 @@ public:
     QString profileName() const { return profileGiven; }
     bool quiet() const { return quietRun; }
     bool strict() const { return strictRun; }
+    bool json() const { return jsonRun; }
     // The picture of --preview, empty for none, and its size in pixels.
     QString previewFile() const { return preview; }
     QSize previewSize() const { return pictureSize; }
@@ -62,6 +63,7 @@ private:
     QString problem;
     bool quietRun = false;
     bool strictRun = false;
+    bool jsonRun = false;
     QString preview;
     QSize pictureSize{1200, 900};
     int lockWaitSeconds = -1;

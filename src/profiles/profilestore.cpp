@@ -36,6 +36,12 @@ ProfileText parseProfile(const QStringList &lines)
                 profile.standbytemp = *value;
             if (auto value = valueAfter(line, QLatin1String(preheatKey)))
                 profile.preheattime = *value;
+            if (auto value = valueAfter(line, QLatin1String(remainingTimeKey)))
+                profile.remainingtime = *value == QLatin1String(remainingTimeOn);
+            for (const char *key : {nozzleHeatingKey, nozzleCoolingKey, bedHeatingKey, bedCoolingKey}) {
+                if (line.startsWith(QLatin1String(key)))
+                    profile.heaterlines += line + QLatin1Char('\n');
+            }
         }
         if (line.startsWith(QLatin1String(startMarker)))
             section = Section::Start;

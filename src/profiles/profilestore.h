@@ -27,6 +27,8 @@ struct ProfileText
     std::optional<QString> ywidth;
     QString standbytemp;
     QString preheattime;
+    bool remainingtime = false;
+    QString heaterlines; // the heater rate lines, each with its line feed
     QString startgcode;
     QString endgcode;
 };

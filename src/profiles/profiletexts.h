@@ -15,6 +15,14 @@ inline constexpr char endMarker[] = "End.gcode";
 // idle nozzle rests at, and how many seconds ahead of its next use it is heated again.
 inline constexpr char standbyKey[] = "Standby:";
 inline constexpr char preheatKey[] = "Preheat:";
+// Optional lines before the Start block too: whether the output gets the display's lines of the
+// remaining time ("on"), and how fast the heaters heat and cool, in °C per second.
+inline constexpr char remainingTimeKey[] = "Remainingtime:";
+inline constexpr char remainingTimeOn[] = "on";
+inline constexpr char nozzleHeatingKey[] = "Nozzleheating:";
+inline constexpr char nozzleCoolingKey[] = "Nozzlecooling:";
+inline constexpr char bedHeatingKey[] = "Bedheating:";
+inline constexpr char bedCoolingKey[] = "Bedcooling:";
 
 // Cache file keys.
 inline constexpr char defaultKey[] = "Default: ";

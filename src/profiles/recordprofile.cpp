@@ -23,6 +23,25 @@ QString optionalLine(const char *key, const QString &value)
     return value.isEmpty() ? QString() : QLatin1String(key) + value + QLatin1Char('\n');
 }
 
+// The rates of the heater lines; a rate that is no number above 0 keeps its default.
+HeaterRates heaterRatesOf(const QString &lines)
+{
+    HeaterRates rates;
+    const std::pair<const char *, double HeaterRates::*> keys[] = {{nozzleHeatingKey, &HeaterRates::nozzleHeating},
+                                                                   {nozzleCoolingKey, &HeaterRates::nozzleCooling},
+                                                                   {bedHeatingKey, &HeaterRates::bedHeating},
+                                                                   {bedCoolingKey, &HeaterRates::bedCooling}};
+    for (const QString &line : lines.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        for (const auto &[key, rate] : keys) {
+            bool number = false;
+            const double value = valueAfter(line, QLatin1String(key)).value_or(QString()).toDouble(&number);
+            if (number && value > 0 && std::isfinite(value))
+                rates.*rate = value;
+        }
+    }
+    return rates;
+}
+
 } // namespace
 
 void Converter::loadProfile(const QString &fileName)
@@ -35,6 +54,9 @@ void Converter::loadProfile(const QString &fileName)
         // Optional: a profile without them has the mode off.
         standbytemp = profile->standbytemp;
         preheattime = profile->preheattime;
+        remainingtime = profile->remainingtime;
+        heaterlines = profile->heaterlines;
+        heaterrates = heaterRatesOf(heaterlines);
         startgcode = profile->startgcode;
         endgcode = profile->endgcode;
     }
@@ -99,6 +121,7 @@ bool Converter::writeProfile(bool current)
         const QByteArray bytes = encoded(
             QLatin1String(xwidthKey) + xwidth + QLatin1Char('\n') + QLatin1String(ywidthKey) + ywidth
             + QLatin1Char('\n') + optionalLine(standbyKey, standbytemp) + optionalLine(preheatKey, preheattime)
+            + optionalLine(remainingTimeKey, remainingtime ? QLatin1String(remainingTimeOn) : QString()) + heaterlines
             + QLatin1Char('\n') + QLatin1String(startMarker) + QLatin1Char('\n') + startgcode
             + QLatin1Char('\n') + QLatin1String(endMarker) + QLatin1Char('\n') + endgcode);
         // A file that loading would refuse is not written: the profile would be lost at the

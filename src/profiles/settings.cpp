@@ -203,6 +203,7 @@ void Settings::showProfile()
     // Plain text: a block whose first line looks like markup must come back unchanged on Save.
     ui->standbytemp->setText(converter.standbytemp);
     ui->preheattime->setText(converter.preheattime);
+    ui->remainingtime->setChecked(converter.remainingtime);
     ui->startgcode->setPlainText(converter.startgcode);
     ui->endgcode->setPlainText(converter.endgcode);
 }
@@ -224,6 +225,8 @@ bool Settings::storeProfile(const QString &fileName)
     draft.ywidth = ui->ywidth->text();
     draft.standbytemp = ui->standbytemp->text();
     draft.preheattime = ui->preheattime->text();
+    draft.remainingtime = ui->remainingtime->isChecked();
+    draft.heaterlines = converter.heaterlines;
     draft.startgcode = ui->startgcode->toPlainText();
     draft.endgcode = ui->endgcode->toPlainText();
     if (!draft.writeProfile(true)) {

@@ -1,6 +1,12 @@
+#include "core/timing/timemodel.h"
 #include "testenvironment.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cmath>
 #include <memory>
 
 // The command-line program, run as a user runs it: fresh documents folder, files of our own.
@@ -13,6 +19,7 @@ private slots:
 
     void convertsAsTheWindowDoes_data();
     void convertsAsTheWindowDoes();
+    void jsonPerSource();
     void overrides_data();
     void overrides();
     void heightWithDecimalComma();
@@ -63,6 +70,46 @@ QByteArray windowOutput()
 const QString twotone = QStringLiteral("ui/twotone.gcode");
 
 } // namespace
+
+// One object per source on standard output, its keys in their order, numbers as numbers; the
+// times those of the printer's time model of the file written.
+void TestCli::jsonPerSource()
+{
+    QVERIFY(testenv::writeFile(prints + "foreign.gcode", "G28\nG1 X10\n"));
+    const CliRun run = runCli({"--json", "--e0-temp", "215", prints + "twotone.gcode", prints + "foreign.gcode"});
+
+    QCOMPARE(run.exitCode, 1);
+    const QList<QByteArray> lines = run.output.toUtf8().split('\n');
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines.last(), QByteArray());
+    QVERIFY2(lines[0].startsWith("{\"source\":\"" + prints.toUtf8() + "twotone.gcode\",\"output\":\"" + prints.toUtf8()
+                                 + "ZV_twotone.gcode\",\"converted\":true,\"warnings\":[],\"profile\":\"Zorpek_3D_Printer\","
+                                   "\"filament_mm\":{\"T0\":"),
+             lines[0].constData());
+    const QJsonObject converted = QJsonDocument::fromJson(lines[0]).object();
+    QCOMPARE(converted.keys().size(), 11);
+    QCOMPARE(converted.value("slicer_minutes").toDouble(), 62.0); // "Takes about 1 Hour 2 Mimutes"
+
+    TimeModel model;
+    const QByteArray written = testenv::readFile(prints + "ZV_twotone.gcode");
+    model.read(std::string_view(written.constData(), size_t(written.size())));
+    model.finish();
+    QCOMPARE(converted.value("print_s").toDouble(), std::round(model.printSeconds() * 10) / 10);
+    QCOMPARE(converted.value("heating_s").toDouble(), std::round(model.heatingSeconds() * 10) / 10);
+    QCOMPARE(converted.value("moves_s").toDouble(), std::round(model.movesSeconds() * 10) / 10);
+    const QJsonArray layers = converted.value("layers").toArray();
+    QCOMPARE(size_t(layers.size()), model.layers().size());
+    QCOMPARE(layers.first().toObject().value("z").toDouble(), 0.2);
+    QCOMPARE(layers.first().toObject().value("s").toDouble(), std::round(model.layers().front().seconds * 10) / 10);
+    QVERIFY(converted.value("filament_mm").toObject().value("T1").toDouble() > 0);
+
+    QCOMPARE(QString(lines[1]), "{\"source\":\"" + prints + "foreign.gcode\",\"output\":null,\"converted\":false,"
+                                "\"reason\":\"I guess it's not from MakerBot Desktop. Maybe, can be used directly in the "
+                                "ramp1.4 suite.\",\"warnings\":[],\"profile\":\"Zorpek_3D_Printer\",\"filament_mm\":null,"
+                                "\"slicer_minutes\":null,\"print_s\":null,\"moves_s\":null,\"heating_s\":null,\"layers\":[]}");
+    // The text report stays on standard error.
+    QVERIFY(run.errors.contains("twotone.gcode   ===>  "));
+}
 
 void TestCli::init()
 {

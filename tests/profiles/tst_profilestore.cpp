@@ -321,6 +321,51 @@ private slots:
         QTEST(c.startgcode, "startgcode");
     }
 
+    // The printer's lines before the Start block: the display's remaining time (on only for
+    // "on") and the heaters' rates (a rate that is no number above 0 keeps its default); saved
+    // again as they stand.
+    void printerLines_data()
+    {
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<bool>("remainingtime");
+        QTest::addColumn<QList<double>>("rates"); // nozzle heating, cooling, bed heating, cooling
+        QTest::addColumn<QByteArray>("saved");
+        const QList<double> defaults{2.0, 1.0, 0.5, 0.3};
+        QTest::newRow("none: off, Marlin's defaults") << QByteArray() << false << defaults << QByteArray();
+        QTest::newRow("remaining time on") << QByteArray("Remainingtime:on\n") << true << defaults
+                                           << QByteArray("Remainingtime:on\n");
+        QTest::newRow("anything but on is off") << QByteArray("Remainingtime:yes\n") << false << defaults
+                                                << QByteArray();
+        QTest::newRow("rates of their own")
+            << QByteArray("Nozzleheating:3.5\nBedcooling:0.25\n") << false << QList<double>{3.5, 1.0, 0.5, 0.25}
+            << QByteArray("Nozzleheating:3.5\nBedcooling:0.25\n");
+        QTest::newRow("rates that are no rate keep the defaults")
+            << QByteArray("Nozzleheating:-1\nNozzlecooling:0\nBedheating:fast\n") << false << defaults
+            << QByteArray("Nozzleheating:-1\nNozzlecooling:0\nBedheating:fast\n");
+        QTest::newRow("inside the Start block they are code")
+            << QByteArray("\nStart.gcode\nRemainingtime:on\nNozzleheating:4\n") << false << defaults << QByteArray();
+    }
+
+    void printerLines()
+    {
+        QFETCH(QByteArray, lines);
+        QFETCH(bool, remainingtime);
+        QFETCH(QList<double>, rates);
+        QFETCH(QByteArray, saved);
+        put("T.ini", "Xwidth:300\nYwidth:200\n" + lines + (lines.contains("Start.gcode") ? "" : "\nStart.gcode\nG28\n"));
+        Converter c;
+        c.remainingtime = !remainingtime;
+        c.loadProfile("T.ini");
+        QCOMPARE(c.remainingtime, remainingtime);
+        QCOMPARE(QList<double>({c.heaterrates.nozzleHeating, c.heaterrates.nozzleCooling, c.heaterrates.bedHeating,
+                                c.heaterrates.bedCooling}),
+                 rates);
+        c.profilename = "U.ini";
+        QVERIFY(c.writeProfile(true));
+        const QByteArray written = get("U.ini");
+        QCOMPARE(written.mid(written.indexOf("Ywidth:200\n") + 11, saved.size() + 1), saved + "\n");
+    }
+
     void existingFilesUntouched()
     {
         const QByteArray cache = "Default: Bench.ini\nLastfile: /src/a.gcode";

@@ -40,11 +40,12 @@ void prepareProcess();
 
 // A program run to its end as a user runs it, with `environment` ("NAME=value") over the
 // process's own: its exit code (-1 when it did not start, crashed or did not end) and what it
-// said on standard error.
+// said on standard error and on standard output.
 struct ProgramRun
 {
     int exitCode = -1;
     QString errors;
+    QString output;
 };
 ProgramRun runProgram(const QString &program, const QStringList &arguments,
                       const QStringList &environment = QStringList());

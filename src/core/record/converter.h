@@ -38,6 +38,8 @@ public:
     static QString defaultEndBlock();
 
     QString outputfile;
+    // The profile's heater rate lines as its file holds them, written back when it is saved.
+    QString heaterlines;
     // The grams that the weight sentences of rightextrusion and leftextrusion quote; empty when
     // the file has no weight lines.
     QString rightweight;

@@ -18,4 +18,6 @@ struct PrintTime
     double heatingSeconds = 0; // waiting for heaters (M109, M190)
     double movesSeconds() const { return printSeconds - heatingSeconds; }
     std::vector<LayerTime> layers;
+    // What each nozzle (T0, T1) takes from its spool, in mm: retractions count back.
+    double filamentMm[2] = {0, 0};
 };

@@ -267,6 +267,8 @@ void TimeModel::move(std::string_view words, qint64 offset)
     for (int axis = 0; axis < PrinterLimits::axisCount; ++axis)
         next.delta[axis] = target[axis] - position[axis];
     std::copy(target, target + PrinterLimits::axisCount, position);
+    if (tool == 0 || tool == 1)
+        filament[tool] += next.delta[PrinterLimits::E];
     next.feedrate = feedrate;
     next.offset = offset;
     next.z = target[PrinterLimits::Z];

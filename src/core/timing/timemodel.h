@@ -45,7 +45,7 @@ public:
     double heatingSeconds() const { return waitedForHeaters; }
     double movesSeconds() const { return printSeconds() - heatingSeconds(); }
     const std::vector<LayerTime> &layers() const { return layerTimes; }
-    PrintTime printTime() const { return {printSeconds(), heatingSeconds(), layerTimes}; }
+    PrintTime printTime() const { return {printSeconds(), heatingSeconds(), layerTimes, {filament[0], filament[1]}}; }
     const Timeline &timeline() const { return marks; }
     const std::vector<ToolChange> &toolChanges() const { return changes; }
     // The targets as the end of the file leaves them, and the rates they move at.
@@ -85,6 +85,7 @@ private:
     quint64 movesPlanned = 0;
     quint64 movesTimed = 0;
     double waitedForHeaters = 0;
+    double filament[2] = {0, 0}; // of T0 and T1
     double topZ = 0;
     bool anyLayer = false;
     std::vector<LayerTime> layerTimes;

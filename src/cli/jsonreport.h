@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+struct PrintTime;
+
+// What --json says of one source: one JSON object on one line, its keys always in this order
+// (source, output, converted, reason when not converted, warnings, profile, filament_mm,
+// slicer_minutes, print_s, moves_s, heating_s, layers); what is not known is null.
+struct SourceOutcome
+{
+    QString source;
+    QString output;
+    bool converted = false;
+    QString reason;
+    QStringList warnings;
+    QString profile;
+    std::optional<double> slicerMinutes;
+    const PrintTime *time = nullptr; // of the output, when it was converted
+};
+
+QByteArray jsonLine(const SourceOutcome &outcome);
