@@ -5,7 +5,7 @@
 #   scripts/windows/deps.sh
 set -euo pipefail
 
-packages=(cmake make g++ qtbase5-dev g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 nsis
+packages=(cmake make g++ qtbase5-dev g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 fonts-wine nsis
           xz-utils dpkg-dev xvfb zip unzip xdotool imagemagick fonts-liberation)
 
 missing=()

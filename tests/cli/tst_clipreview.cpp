@@ -216,6 +216,9 @@ void TestCliPreview::refusedPictureNames()
 // the one the picture would replace, by the folder's identity rather than its path.
 void TestCliPreview::outputNamedThroughASecondMount()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows mounts no folder a second time");
+#else
     QVERIFY(QFile::rename(prints + "twotone.gcode", prints + "s.png"));
     const QString second = home->path() + "/second";
     QVERIFY(QDir().mkpath(second));
@@ -229,6 +232,7 @@ void TestCliPreview::outputNamedThroughASecondMount()
     QCOMPARE(run.errors, "--preview \"" + second + "/ZV_s.png\" is refused: the picture " + second
                              + "/ZV_s.png would replace the converted file " + prints + "ZV_s.png.\n");
     QCOMPARE(QDir(prints).entryList(QDir::Files | QDir::System | QDir::Hidden), QStringList{"s.png"});
+#endif
 }
 
 void TestCliPreview::pictureCannotBeWritten_data()

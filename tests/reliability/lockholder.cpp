@@ -9,9 +9,11 @@
 #include <QLockFile>
 
 #include <cstdio>
+#ifndef Q_OS_WIN
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#endif
 
 int main(int argc, char *argv[])
 {
@@ -22,18 +24,21 @@ int main(int argc, char *argv[])
     QLockFile lock(arguments.at(1));
     if (arguments.at(2) == QLatin1String("hold") && !lock.tryLock(0))
         return 1;
-    const QByteArray name = QFile::encodeName(arguments.at(1));
     const bool holdEmpty = arguments.at(2) == QLatin1String("hold empty");
     if (holdEmpty) {
-        const int made = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL, 0666);
+#ifdef Q_OS_WIN
+        return 2; // no kernel lock of this kind to hold
+#else
+        const int made = ::open(QFile::encodeName(arguments.at(1)).constData(), O_RDWR | O_CREAT | O_EXCL, 0666);
         if (made < 0 || ::flock(made, LOCK_EX) != 0)
             return 1;
+#endif
     }
     std::puts("ready");
     std::fflush(stdout);
     while (std::getchar() != EOF) {
     }
     if (holdEmpty)
-        ::unlink(name.constData());
+        QFile::remove(arguments.at(1));
     return 0;
 }

@@ -173,7 +173,7 @@ void TestWorkLock::heldByLiveProcess()
 {
     QFETCH(QString, holds);
     QFETCH(bool, caughtMidWrite);
-#ifdef ZV_PORTABLE_FALLBACKS
+#if defined(ZV_PORTABLE_FALLBACKS) || defined(Q_OS_WIN)
     if (holds == "hold empty")
         QSKIP("the fallback cannot ask the system whether a process holds a file");
 #endif
@@ -282,8 +282,13 @@ void TestWorkLock::notALockFileGivenUp()
     const QByteArray lock = QFile::encodeName(home->workLock());
     const QString realLock = home->dir.path() + "/elsewhere.lock";
     QVERIFY(testenv::writeFile(realLock, liveLock));
-    if (kind == "pipe")
+    if (kind == "pipe") {
+#ifdef Q_OS_WIN
+        QSKIP("Windows has no named pipes among the files of a folder");
+#else
         QCOMPARE(::mkfifo(lock.constData(), 0600), 0);
+#endif
+    }
     else if (kind == "endless")
         QVERIFY(QFile::link("/dev/zero", home->workLock()));
     else if (kind == "link")

@@ -1,14 +1,15 @@
 #pragma once
 
+#include "core/platform/platformfiles.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
 
 #include <atomic>
-#include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <thread>
-
-#include <unistd.h>
 
 // A neighbour who, for as long as it lives, puts a symbolic link to `victim` at `name` and takes
 // it away again, over and over, as fast as it can: whatever stands at the name is replaced by
@@ -18,9 +19,9 @@ class LinkRacer
 {
 public:
     LinkRacer(const QString &name, const QString &victim)
-        : name(QFile::encodeName(name))
-        , spare(QFile::encodeName(QFileInfo(name).path()) + "/.racing-link")
-        , victim(QFile::encodeName(victim))
+        : name(platformfiles::nativePath(name))
+        , spare(platformfiles::nativePath(QFileInfo(name).path() + "/.racing-link"))
+        , victim(platformfiles::nativePath(victim))
         , racing([this] { race(); })
     {
     }
@@ -28,7 +29,8 @@ public:
     {
         stop = true;
         racing.join();
-        ::unlink(spare.constData());
+        std::error_code ignored;
+        std::filesystem::remove(spare, ignored);
     }
 
     // How often the link stood at the name so far.
@@ -37,18 +39,21 @@ public:
 private:
     void race()
     {
+        std::error_code error;
         while (!stop) {
-            if (::symlink(victim.constData(), spare.constData()) != 0
-                || std::rename(spare.constData(), name.constData()) != 0)
+            std::filesystem::create_symlink(victim, spare, error);
+            if (!error)
+                std::filesystem::rename(spare, name, error);
+            if (error)
                 continue;
             ++done;
-            ::unlink(name.constData());
+            std::filesystem::remove(name, error);
         }
     }
 
-    const QByteArray name;
-    const QByteArray spare;
-    const QByteArray victim;
+    const std::filesystem::path name;
+    const std::filesystem::path spare;
+    const std::filesystem::path victim;
     std::atomic<bool> stop{false};
     std::atomic<int> done{0};
     std::thread racing;

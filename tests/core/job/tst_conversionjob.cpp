@@ -394,6 +394,9 @@ void TestConversionJob::leftoversBesideTheOutput()
 // wait is bounded only so that a stuck job fails the test: a writer then lets it go.
 void TestConversionJob::sourceIsANamedPipe()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows has no named pipes among the files of a folder");
+#else
     ConversionSandbox box;
     box.useSource(testenv::readFile(testenv::fixturePath("core/shortjob.gcode")));
     QVERIFY(testenv::writeFile(box.outputPath(), earlierOutput));
@@ -420,6 +423,7 @@ void TestConversionJob::sourceIsANamedPipe()
     QVERIFY2(!waited, "the job waited for the pipe at the source's name");
     QCOMPARE(codes, QStringLiteral("4"));
     QCOMPARE(testenv::readFile(box.outputPath()), earlierOutput);
+#endif
 }
 
 ZV_TEST_MAIN(TestConversionJob)
