@@ -121,10 +121,12 @@ else
     echo "the installed zelvatrin-cli.exe did not convert as the Linux build"
     failed=1
 fi
-wine "$installed/uninstall.exe" /S
+# _?= runs the uninstaller in place and waits for it (it cannot remove itself then).
+wine "$installed/uninstall.exe" /S "_?=$(winepath "$installed")"
 "$WINESERVER" -w
-sleep 2
 [ ! -e "$installed/zelvatrin.exe" ] || { echo "the uninstaller left the program"; failed=1; }
+! wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Zelvatrin' >/dev/null 2>&1 ||
+    { echo "the uninstaller left the entry in Apps & features"; failed=1; }
 
 [ "$failed" = 0 ] && echo "test-windows: all passed" || echo "test-windows: FAILED"
 exit "$failed"
