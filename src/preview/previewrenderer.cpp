@@ -243,14 +243,17 @@ PreviewResult renderOnce(const PreviewRequest &request, PreviewProgress *progres
     painter.end();
     const QPoint plot = layout.plotArea().topLeft();
     LegendFacts facts = factsOf(request.file, header, layout);
+    // A nozzle too cool to extrude takes nothing from its spool; the legend speaks of it only
+    // where the file would have it extrude.
+    for (int tool = 0; tool < 2; ++tool) {
+        facts.tooCool[tool] = facts.tooCool[tool] && index->filament[tool] != 0;
+        facts.filament[tool] = facts.tooCool[tool] ? 0 : index->filament[tool];
+    }
     if (request.layersBelow)
         PathImage::paint(below.codes, picture, plot, movecolours::palette(true, facts.tooCool));
     if (!layer.codes.isNull())
         PathImage::paint(layer.codes, picture, plot, movecolours::palette(false, facts.tooCool));
 
-    // A nozzle too cool to extrude takes nothing from its spool.
-    for (int tool = 0; tool < 2; ++tool)
-        facts.filament[tool] = facts.tooCool[tool] ? 0 : index->filament[tool];
     facts.layer = shown + 1;
     facts.layers = layers;
     facts.z = shown >= 0 ? index->layers[size_t(shown)].z : 0;

@@ -912,6 +912,9 @@ void TestPreviewRenderer::nozzleTemperatures_data()
     QTest::newRow("E1 at 0") << e1At("0") << true << false << true;
     QTest::newRow("no parts for the left nozzle")
         << e1At("0").replace("; Left nozzle extrudes  0.050  grams\n", "") << false << false << true;
+    // Cold, but it never extrudes: nothing to warn of.
+    QTest::newRow("left nozzle cold and unused")
+        << e1At("0").replace("T1\n", "T0\n") << true << false << false;
     QTest::newRow("E1 not heated by the header")
         << QByteArray(print).replace("M104 T1 S215 ; set extruder target temperature\n", "") << false << false << false;
     QTest::newRow("E0 at 160") << QByteArray(print).replace("M109 T0 S230", "M109 T0 S160") << false << true << false;
@@ -942,7 +945,8 @@ void TestPreviewRenderer::nozzleTemperatures()
     const bool tooCool[2] = {t0TooCool, t1TooCool};
     const QPointF layerShown(45, 40), layerBelow(45, 30); // T1, T0
     QCOMPARE(colourNear(result.picture, layerShown, movecolours::tooCool, result.layout), t1TooCool);
-    QCOMPARE(colourNear(result.picture, layerShown, movecolours::tool[1], result.layout), !t1TooCool);
+    const bool leftUsed = print.contains("\nT1\n");
+    QCOMPARE(colourNear(result.picture, layerShown, movecolours::tool[1], result.layout), leftUsed && !t1TooCool);
     QCOMPARE(colourNear(result.picture, layerBelow, movecolours::fadedTooCool, result.layout), t0TooCool);
     const std::array<double, 2> pushed = plainNetFilament(print);
     for (int tool = 0; tool < 2; ++tool) {
