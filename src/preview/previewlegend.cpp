@@ -209,10 +209,8 @@ int heightFor(const LegendFacts &facts, int fontPixels, int width, int columns)
     }
 }
 
-void draw(QPainter &painter, const QRect &area, const LegendFacts &facts, int fontPixels, int columns)
+QVector<LegendLine> place(const QRect &area, const LegendFacts &facts, int fontPixels, int columns)
 {
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setRenderHint(QPainter::TextAntialiasing, true);
     const int columnWidth = columnWidthOf(area.width(), columns);
     const QVector<Item> items = itemsOf(facts);
     // Each item's height as drawn, its gap before it included.
@@ -224,12 +222,12 @@ void draw(QPainter &painter, const QRect &area, const LegendFacts &facts, int fo
                        + metrics.boundingRect(QRect(0, 0, room, 1 << 20), flagsOf(item), textOf(item, metrics, room))
                              .height());
     }
+    QVector<LegendLine> lines;
     int column = 0;
     int y = area.top();
     for (int i = 0; i < items.size(); ++i) {
         const Item &item = items[i];
-        const QFont font = fontOf(item, fontPixels);
-        const QFontMetrics metrics(font);
+        const QFontMetrics metrics(fontOf(item, fontPixels));
         const int gapHeight = item.gapBefore ? metrics.lineSpacing() / 2 : 0;
         const int height = heights[i] - gapHeight;
         int groupHeight = height;
@@ -242,26 +240,39 @@ void draw(QPainter &painter, const QRect &area, const LegendFacts &facts, int fo
         if ((item.startsGroup && y > area.top() && y + gap + groupHeight > area.bottom() + 1)
             || y + gap + height > area.bottom() + 1) {
             if (++column >= columns)
-                return;
+                break;
             y = area.top();
         } else {
             y += gap;
         }
-        const int indent = indentOf(item, metrics);
-        const int room = columnWidth - indent;
-        const int flags = flagsOf(item);
-        const QString text = textOf(item, metrics, room);
         const int left = area.left() + column * (columnWidth + columnGap);
+        lines.append({item.text, column, QRect(left, y, columnWidth, height), i});
+        y += height;
+    }
+    return lines;
+}
+
+void draw(QPainter &painter, const QRect &area, const LegendFacts &facts, int fontPixels, int columns)
+{
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    const QVector<Item> items = itemsOf(facts);
+    for (const LegendLine &line : place(area, facts, fontPixels, columns)) {
+        const Item &item = items[line.item];
+        const QFont font = fontOf(item, fontPixels);
+        const QFontMetrics metrics(font);
+        const int indent = indentOf(item, metrics);
+        const int room = line.area.width() - indent;
         const int swatch = metrics.height() * 2 / 3;
-        int x = left;
+        int x = line.area.left();
         for (QRgb colour : item.swatches) {
-            painter.fillRect(QRect(x, y + (metrics.height() - swatch) / 2, swatch, swatch), QColor(colour));
+            painter.fillRect(QRect(x, line.area.top() + (metrics.height() - swatch) / 2, swatch, swatch), QColor(colour));
             x += swatch + swatch / 4;
         }
         painter.setFont(font);
         painter.setPen(QColor(previewcolours::text));
-        painter.drawText(QRect(left + indent, y, room, height), flags, text);
-        y += height;
+        painter.drawText(QRect(line.area.left() + indent, line.area.top(), room, line.area.height()), flagsOf(item),
+                         textOf(item, metrics, room));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 class QFontMetrics;
 class QPainter;
@@ -32,6 +33,16 @@ struct LegendFacts
     double gridStep = 0; // 0: no grid line shows
 };
 
+// One line of the legend as placed: its text, its column from 0, where it stands, and which of
+// the legend's lines it is.
+struct LegendLine
+{
+    QString text;
+    int column;
+    QRect area;
+    int item;
+};
+
 // The legend's lines, wrapped at blanks to the width they get; the file's name as nameLines()
 // breaks it.
 namespace previewlegend {
@@ -41,6 +52,9 @@ QStringList nameLines(const QString &name, const QFontMetrics &metrics, int widt
 // Height of the legend at `width` pixels, flowed into `columns` side by side; -1 when a word
 // is wider than a column.
 int heightFor(const LegendFacts &facts, int fontPixels, int width, int columns = 1);
-// Draws as many whole lines as `area` holds, in `columns`.
+// Where each line goes in `area`, as many whole lines as it holds, in `columns`: a heading
+// with the lines after it in one column wherever a column has room for them.
+QVector<LegendLine> place(const QRect &area, const LegendFacts &facts, int fontPixels, int columns = 1);
+// Draws the lines where place() puts them.
 void draw(QPainter &painter, const QRect &area, const LegendFacts &facts, int fontPixels, int columns = 1);
 } // namespace previewlegend

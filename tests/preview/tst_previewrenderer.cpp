@@ -60,6 +60,7 @@ private slots:
     void nameBreaksWhereNeeded_data();
     void nameBreaksWhereNeeded();
     void numberKeptWithItsUnit();
+    void headingKeptWithItsLines();
     void numbersBeyondAnyPlate();
     void damagedOrMissing_data();
     void damagedOrMissing();
@@ -1087,6 +1088,38 @@ void TestPreviewRenderer::numberKeptWithItsUnit()
 }
 
 // Numbers that no float holds, or that lie far beyond the plate, cost the picture nothing else.
+// At any height of the legend, in any number of columns, a heading stands in the column of the
+// lines that follow it: never "T1, left nozzle" at the foot of one column and its filament at
+// the head of the next.
+void TestPreviewRenderer::headingKeptWithItsLines()
+{
+    const PreviewResult result = renderPreview(requestFor(testenv::fixturePath("preview/ZV_known.gcode")));
+    QCOMPARE(int(result.error), int(PreviewError::None));
+    const LegendFacts &facts = result.legend;
+    const QStringList headings = {"T0, right nozzle, 230\u00a0°C", "T1, left nozzle, 215\u00a0°C", "Layer 3 of 3",
+                                  "Model extents:"};
+    int checked = 0;
+    for (int columns = 1; columns <= 4; ++columns) {
+        const int width = 260 * columns;
+        const int full = previewlegend::heightFor(facts, 14, width, columns);
+        QVERIFY(full > 0);
+        for (int height = full; height > full / 2; --height) {
+            const QVector<LegendLine> lines = previewlegend::place(QRect(0, 0, width, height), facts, 14, columns);
+            for (int i = 0; i + 1 < lines.size(); ++i) {
+                if (!headings.contains(lines[i].text))
+                    continue;
+                ++checked;
+                QVERIFY2(lines[i + 1].column == lines[i].column,
+                         qPrintable(QString("%1 in %2 columns of %3").arg(lines[i].text).arg(columns).arg(height)));
+            }
+            // Whole lines within the legend's room.
+            for (const LegendLine &line : lines)
+                QVERIFY(QRect(0, 0, width, height).contains(line.area));
+        }
+    }
+    QVERIFY(checked > 100);
+}
+
 void TestPreviewRenderer::numbersBeyondAnyPlate()
 {
     const QByteArray huge(400, '9');
