@@ -23,6 +23,7 @@ private slots:
     void progressWhileHeldBack();
     void outputBlockedByFolder();
     void newParagraphsStayPlain();
+    void idleNozzleFromTheProfile();
 };
 
 namespace {
@@ -285,6 +286,45 @@ void TestWindowConversion::newParagraphsStayPlain()
     QTRY_VERIFY_WITH_TIMEOUT(!convert->isVisible(), 60000);
     mythread.wait();
     QCOMPARE(boldParagraphs(*browser->document()), QStringList({"I can't read the file twotone.gcode."}));
+}
+
+// A profile with a standby temperature: the file gets the plan's lines, the pane says what the
+// plan did after the printer's time, and a second conversion says it again.
+void TestWindowConversion::idleNozzleFromTheProfile()
+{
+    QTemporaryDir home;
+    const QString documents = testenv::freshDocuments(home);
+    const QString prints = home.path() + "/prints/";
+    QVERIFY(QDir().mkdir(prints));
+    QVERIFY(QDir().mkdir(documents + "/Zelvatrin"));
+    QVERIFY(testenv::writeFile(documents + "/Zelvatrin/ZV_CACHE", "Default: Idle.ini\nLastfile: "));
+    QVERIFY(testenv::writeFile(documents + "/Zelvatrin/Idle.ini",
+                               "Xwidth:300\nYwidth:200\nStandby:170\n\nStart.gcode\nG28\n\nEnd.gcode\nM84\n"));
+    QVERIFY(QFile::copy(testenv::fixturePath("ui/twotone.gcode"), prints + "twotone.gcode"));
+
+    Marvolund window;
+    window.show();
+    Marvolund::setFileChooser([&](QWidget *, const QString &, const QString &, const QString &) {
+        return prints + "twotone.gcode";
+    });
+    window.findChild<QPushButton *>("Select_Btn")->click();
+    Marvolund::setFileChooser(nullptr);
+    auto *convert = window.findChild<QPushButton *>("Switch_Btn");
+    const QString planLine = "Idle nozzle at 170 °C: T0 stays hot between its uses, T1 stays hot between its "
+                             "uses; of the heating, 0 s falls at tool changes.";
+    for (int run = 0; run < 2; ++run) {
+        convert->click();
+        QTRY_COMPARE_WITH_TIMEOUT(convert->isEnabled(), true, 60000);
+        mythread.wait();
+        const QStringList pane = window.findChild<QTextBrowser *>("textBrowser")->toPlainText().split('\n');
+        QCOMPARE(pane.count(planLine), run + 1);
+        QVERIFY(pane.at(pane.lastIndexOf(planLine) - 1).startsWith("On Idle: about "));
+    }
+    const QByteArray output = testenv::readFile(prints + "ZV_twotone.gcode");
+    QVERIFY(output.contains("\nM104 T0 S0 ; off after its last use\nT1\n"));
+    QVERIFY(output.contains("\nM104 T1 S0 ; off after its last use\nG1 F1200 Z"));
+    // Both nozzles heat fast enough for the default preheat: nothing bold.
+    QVERIFY(boldParagraphs(*window.findChild<QTextBrowser *>("textBrowser")->document()).isEmpty());
 }
 
 ZV_TEST_MAIN(TestWindowConversion)
