@@ -63,6 +63,8 @@ QVector<Item> itemsOf(const LegendFacts &facts)
             .indented = true;
         if (!facts.grams[tool].isEmpty())
             add(previewtexts::grams.arg(facts.grams[tool])).indented = true;
+        if (!facts.plan[tool].isEmpty())
+            add(facts.plan[tool]).indented = true;
         if (facts.tooCool[tool])
             add(previewtexts::tooCool).swatches.append(movecolours::tooCool);
         if (tool == 1 && facts.leftPrintsWithRight)

@@ -16,6 +16,7 @@ struct LegendFacts
     QString grams[2];            // the slicer's weights, empty when none
     QString temperature[2];      // as the file heats each nozzle, empty when it does not say
     bool tooCool[2] = {false, false}; // heated below what it extrudes at: nothing of it counted
+    QString plan[2]; // the temperature plan's line of each nozzle, empty with the mode off
     // E1 at the temperature where every tool change selects T0, so T1's parts print with T0.
     bool leftPrintsWithRight = false;
     int layer = 0; // the layer shown, from 1

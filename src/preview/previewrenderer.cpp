@@ -118,6 +118,10 @@ LegendFacts factsOf(const QString &file, const PrintHeader &header, const Previe
     for (int tool = 0; tool < 2; ++tool) {
         facts.temperature[tool] = header.temperature[tool];
         facts.tooCool[tool] = header.tooCoolToExtrude(tool);
+        const PrintHeader::NozzlePlan &plan = header.plan[tool];
+        if (plan.given)
+            facts.plan[tool] = plan.prints ? previewtexts::planRests.arg(plan.rests).arg(plan.standby).arg(plan.waits)
+                                           : previewtexts::planNeverPrints;
     }
     facts.leftPrintsWithRight = header.leftPartsPrintWithRight();
     facts.hasExtents = header.hasExtents;

@@ -61,6 +61,10 @@ inline const QString grams = QStringLiteral("%1\u00a0g by the slicer");
 inline const QString offPlate = QStringLiteral("Outside the plate");
 // A nozzle's heading with its temperature as the file heats it. %1: rightNozzle or leftNozzle,
 // %2: the temperature.
+// A nozzle's temperature plan. %1: its rests, %2: the standby temperature, %3: the seconds the
+// printer waits for it at tool changes.
+inline const QString planRests = QStringLiteral("Rests %1\u00a0times at %2\u00a0°C, waits %3\u00a0s at changes");
+inline const QString planNeverPrints = QStringLiteral("Never prints, not heated");
 inline const QString nozzleAt = QStringLiteral("%1, %2\u00a0°C");
 inline const QString nozzleNotHeated = QStringLiteral("%1, not heated");
 inline const QString tooCool = QStringLiteral(

@@ -9,6 +9,7 @@
 #include "preview/stretchlines.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -28,6 +29,24 @@ QString temperatureOf(std::string_view line, std::string_view prefix)
 {
     line.remove_prefix(prefix.size());
     return QString::fromLatin1(line.data(), int(line.size())).section(QLatin1Char(' '), 0, 0);
+}
+
+// "; Idle nozzle T1: prints at 210 C, rests 3 times at 150 C, waits 12 s at tool changes", or
+// "...: never prints, not heated".
+void readPlan(std::string_view line, PrintHeader::NozzlePlan plan[2])
+{
+    line.remove_prefix(gcodetext::planComment.size());
+    const QString text = QString::fromLatin1(line.data(), int(line.size()));
+    const int tool = text.left(1).toInt();
+    static const QRegularExpression printing(
+        QStringLiteral("^\\d: prints at \\d+ C, rests (\\d+) times at (\\d+) C, waits (\\d+) s"));
+    const QRegularExpressionMatch match = printing.match(text);
+    PrintHeader::NozzlePlan &nozzle = plan[tool == 1 ? 1 : 0];
+    nozzle.given = true;
+    nozzle.prints = match.hasMatch();
+    nozzle.rests = match.captured(1).toInt();
+    nozzle.standby = match.captured(2).toInt();
+    nozzle.waits = match.captured(3).toInt();
 }
 
 // The first line of a converted file, or what is left of it in a file cut inside it.
@@ -101,6 +120,8 @@ PreviewError PrintHeader::read(const QString &path)
             grams[0] = weightOf(line, previewtexts::rightWeightPrefix);
         } else if (startsWith(line, previewtexts::leftWeightPrefix)) {
             grams[1] = weightOf(line, previewtexts::leftWeightPrefix);
+        } else if (startsWith(line, gcodetext::planComment)) {
+            readPlan(line, plan);
         } else if (startsWith(line, gcodetext::t0Wait)) {
             temperature[0] = temperatureOf(line, gcodetext::t0Wait);
         } else if (startsWith(line, gcodetext::t1Heat)) {

@@ -23,6 +23,16 @@ struct PrintHeader
     QString grams[2]; // T0 (right), T1 (left); empty when the slicer gave none
     // As the header heats T0 and T1 (E0 and E1); empty where it does not say.
     QString temperature[2];
+    // The temperature plan of each nozzle, as the header's comments give it, with the mode on.
+    struct NozzlePlan
+    {
+        bool given = false;
+        bool prints = false;
+        int rests = 0;
+        int standby = 0;
+        int waits = 0; // seconds at tool changes
+    };
+    NozzlePlan plan[2];
     qint64 bodyStart = -1; // offset of "; Starting model codes"
     MachineState bodyState; // the printer's state there
     QRectF preludeBounds;   // of the extrusions before it (the priming lines), plate mm

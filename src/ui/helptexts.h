@@ -66,8 +66,9 @@ inline const QString idleNozzleHelp = QStringLiteral(
     "(30 seconds unless you give another; M104 T1 S230), and right before it is selected waits "
     "until it is hot (M109 T1 S230, which only waits when it is not). A nozzle that waits only "
     "briefly stays hot, one that has printed its last part is switched off (M104 T1 S0), and one "
-    "that never prints is neither heated nor primed. After 'Switch' the pane says how long the "
-    "printer waits at tool changes. Leave the standby temperature empty to keep both nozzles hot.<br><br>");
+    "that never prints is neither heated nor primed. After 'Switch' the pane says how often each "
+    "nozzle rests and how long the printer waits at tool changes; the Preview's legend says it "
+    "under each nozzle. Leave the standby temperature empty to keep both nozzles hot.<br><br>");
 inline const QString warningsIntro = QStringLiteral(
     "<strong>Warnings.</strong> Bold lines in the message pane before or after 'Calculating'. "
     "The new file is written all the same; read them before hours of printing.<br><br>");

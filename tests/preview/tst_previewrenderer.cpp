@@ -55,6 +55,8 @@ private slots:
     void slidingFromCheckpoints();
     void nozzleTemperatures_data();
     void nozzleTemperatures();
+    void nozzlePlans_data();
+    void nozzlePlans();
     void legendFitsAnySize_data();
     void legendFitsAnySize();
     void nameBreaksWhereNeeded_data();
@@ -971,6 +973,51 @@ void TestPreviewRenderer::nozzleTemperatures()
     QCOMPARE(legendOf(result.legend) != legendOf(plain), withRight || t0TooCool || t1TooCool);
     plain.temperature[0] = plain.temperature[1] = QString();
     QCOMPARE(legendOf(plain) != legendOf(result.legend), true);
+}
+
+void TestPreviewRenderer::nozzlePlans_data()
+{
+    QTest::addColumn<QByteArray>("comments"); // after the extent lines, as the conversion writes them
+    QTest::addColumn<QString>("t0");
+    QTest::addColumn<QString>("t1");
+
+    QTest::newRow("mode off") << QByteArray() << "" << "";
+    QTest::newRow("both rest")
+        << QByteArray("; Idle nozzle T0: prints at 230 C, rests 2 times at 150 C, waits 12 s at tool changes\n"
+                      "; Idle nozzle T1: prints at 215 C, rests 1 times at 150 C, waits 0 s at tool changes\n")
+        << "Rests 2\u00a0times at 150\u00a0°C, waits 12\u00a0s at changes"
+        << "Rests 1\u00a0times at 150\u00a0°C, waits 0\u00a0s at changes";
+    QTest::newRow("T1 never prints")
+        << QByteArray("; Idle nozzle T0: prints at 230 C, rests 0 times at 150 C, waits 0 s at tool changes\n"
+                      "; Idle nozzle T1: never prints, not heated\n")
+        << "Rests 0\u00a0times at 150\u00a0°C, waits 0\u00a0s at changes" << "Never prints, not heated";
+}
+
+// The legend gives each nozzle's temperature plan as the file's header says it, and draws it.
+void TestPreviewRenderer::nozzlePlans()
+{
+    QFETCH(QByteArray, comments);
+    QByteArray print = knownPrint();
+    const int afterExtents = print.indexOf('\n', print.indexOf("M2007")) + 1;
+    print.insert(afterExtents, comments);
+    const QString file = folder->path() + "/ZV_print.gcode";
+    QVERIFY(testenv::writeFile(file, print));
+
+    const PreviewResult result = renderPreview(requestFor(file));
+
+    QCOMPARE(int(result.error), int(PreviewError::None));
+    QTEST(result.legend.plan[0], "t0");
+    QTEST(result.legend.plan[1], "t1");
+    const auto legendOf = [&result](const LegendFacts &facts) {
+        QImage image(result.layout.legendArea().size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        previewlegend::draw(painter, image.rect(), facts, result.layout.fontPixels(), result.layout.legendColumns());
+        return image;
+    };
+    LegendFacts plain = result.legend;
+    plain.plan[0] = plain.plan[1] = QString();
+    QCOMPARE(legendOf(result.legend) != legendOf(plain), !comments.isEmpty());
 }
 
 void TestPreviewRenderer::legendFitsAnySize_data()

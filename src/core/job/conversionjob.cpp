@@ -124,7 +124,10 @@ void ConversionJob::run(quint8 &accelstate)
     result.printtime = model.printTime();
     LineInsertions insertions = inputs.remainingtime ? remainingTimeLines(model) : LineInsertions();
     if (const std::optional<int> standby = standbymode::standbyTemperature(inputs))
+    {
         result.plan = planTemperatures(inputs, *standby, model, endingOffset, insertions, result.printtime);
+        front += planComments(*result.plan);
+    }
     progress.passDone();
     progress.report(ProgressCode::SecondPass);
 

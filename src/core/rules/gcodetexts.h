@@ -57,6 +57,8 @@ constexpr std::string_view extruderWaitNote = " ; wait for extruder reach target
 constexpr std::string_view startBlock = "; Start.gcode";
 constexpr std::string_view startBlockEnd = "; ................................";
 constexpr std::string_view startingModel = "; Starting model codes";
+// Each nozzle's temperature plan, after the extent placeholders: "; Idle nozzle T1: ...".
+constexpr std::string_view planComment = "; Idle nozzle T";
 
 // Extent placeholders: written bare by the first pass, filled in the output.
 constexpr std::string_view minimumPlaceholder = "M2006";

@@ -4,6 +4,7 @@
 #include "core/output/lineinsertions.h"
 #include "core/record/conversioninputs.h"
 #include "core/record/jobnumbers.h"
+#include "core/rules/gcodetexts.h"
 #include "core/rules/headerwriter.h"
 #include "core/temperatures/standbymode.h"
 #include "core/temperatures/temperatureplan.h"
@@ -13,6 +14,7 @@
 #include <QBuffer>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -134,9 +136,30 @@ PlanOutcome planTemperatures(const ConversionInputs &job, int standby, const Tim
         time.heatingSeconds += wait;
         waited += wait;
     }
+    outcome.standby = standby;
     for (int tool = 0; tool < 2; ++tool) {
         outcome.used[tool] = plan.uses(tool);
         outcome.rests[tool] = plan.rests(tool);
+        outcome.printTemperature[tool] = settings.printTemperature[tool];
     }
     return outcome;
+}
+
+QByteArray planComments(const PlanOutcome &plan)
+{
+    QByteArray lines;
+    for (int tool = 0; tool < 2; ++tool) {
+        QString text = QString::fromLatin1(gcodetext::planComment.data(), int(gcodetext::planComment.size()))
+                       + QString::number(tool) + QStringLiteral(": ");
+        if (!plan.used[tool])
+            text += QStringLiteral("never prints, not heated");
+        else
+            text += QStringLiteral("prints at %1 C, rests %2 times at %3 C, waits %4 s at tool changes")
+                        .arg(plan.printTemperature[tool])
+                        .arg(plan.rests[tool])
+                        .arg(plan.standby)
+                        .arg(std::llround(plan.waits[tool]));
+        lines += text.toLatin1() + '\n';
+    }
+    return lines;
 }

@@ -130,6 +130,16 @@ void TestPlanLines::heaterLines()
     for (int tool = 0; tool < 2; ++tool)
         rests << (plan.used[tool] ? QString::number(plan.rests[tool]) : QStringLiteral("-"));
     QTEST(rests.join(' '), "rests");
+    // The header says it too, after the extent lines, for the Preview's legend.
+    const QString header = QString::fromLatin1(output.left(output.indexOf("M190 ")));
+    for (int tool = 0; tool < 2; ++tool) {
+        const QString said = QStringLiteral("; Idle nozzle T%1: ").arg(tool)
+                             + (plan.used[tool] ? QStringLiteral("prints at %1 C, rests %2 times at 150 C, waits ")
+                                                      .arg(tool == 0 ? 230 : e1temp.toInt())
+                                                      .arg(plan.rests[tool])
+                                                : QStringLiteral("never prints, not heated\n"));
+        QVERIFY2(header.contains("M2007 ") && header.indexOf(said) > header.indexOf("M2007 "), qPrintable(said));
+    }
     QFETCH(double, longestWait);
     QVERIFY2(plan.changeWaits() <= longestWait && (plan.changeWaits() > 0) == (longestWait > 0),
              qPrintable(QString::number(plan.changeWaits())));
