@@ -228,6 +228,8 @@ void Batch::reportJson(const QString &source, bool converted)
         outcome.slicerMinutes = double(*minutes);
     if (converted)
         outcome.time = &converter.result.printtime;
+    if (converted && converter.result.plan)
+        outcome.plan = &*converter.result.plan;
     const QByteArray line = jsonLine(outcome);
     std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
     std::fflush(stdout);

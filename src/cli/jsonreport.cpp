@@ -1,5 +1,6 @@
 #include "cli/jsonreport.h"
 
+#include "core/temperatures/planlines.h"
 #include "core/timing/printtime.h"
 
 #include <QLocale>
@@ -40,6 +41,18 @@ QByteArray texts(const QStringList &values)
     return '[' + items.join(',') + ']';
 }
 
+// {"standby": 150, "heating_at_changes_s": 12.5, "T0": {"prints": true, "rests": 3, "waits_s": 12.5}, "T1": ...}
+QByteArray idleNozzles(const PlanOutcome &plan)
+{
+    QByteArray nozzles = "{\"standby\":" + QByteArray::number(plan.standby)
+                         + ",\"heating_at_changes_s\":" + number(plan.changeWaits(), 1);
+    for (int tool = 0; tool < 2; ++tool)
+        nozzles += ",\"T" + QByteArray::number(tool) + "\":{\"prints\":" + (plan.used[tool] ? "true" : "false")
+                   + ",\"rests\":" + QByteArray::number(plan.rests[tool]) + ",\"waits_s\":" + number(plan.waits[tool], 1)
+                   + '}';
+    return nozzles + '}';
+}
+
 } // namespace
 
 QByteArray jsonLine(const SourceOutcome &outcome)
@@ -66,5 +79,6 @@ QByteArray jsonLine(const SourceOutcome &outcome)
             layers << "{\"z\":" + number(layer.z, 3) + ",\"s\":" + number(layer.seconds, 1) + '}';
     }
     fields << "\"layers\":[" + layers.join(',') + ']';
+    fields << "\"idle_nozzles\":" + (outcome.plan ? idleNozzles(*outcome.plan) : QByteArray("null"));
     return '{' + fields.join(',') + "}\n";
 }

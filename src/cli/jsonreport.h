@@ -6,11 +6,12 @@
 
 #include <optional>
 
+struct PlanOutcome;
 struct PrintTime;
 
 // What --json says of one source: one JSON object on one line, its keys always in this order
 // (source, output, converted, reason when not converted, warnings, profile, filament_mm,
-// slicer_minutes, print_s, moves_s, heating_s, layers); what is not known is null.
+// slicer_minutes, print_s, moves_s, heating_s, layers, idle_nozzles); what is not known is null.
 struct SourceOutcome
 {
     QString source;
@@ -21,6 +22,7 @@ struct SourceOutcome
     QString profile;
     std::optional<double> slicerMinutes;
     const PrintTime *time = nullptr; // of the output, when it was converted
+    const PlanOutcome *plan = nullptr; // the temperature plan's, when it was converted with one
 };
 
 QByteArray jsonLine(const SourceOutcome &outcome);

@@ -20,6 +20,7 @@ private slots:
     void convertsAsTheWindowDoes_data();
     void convertsAsTheWindowDoes();
     void jsonPerSource();
+    void jsonIdleNozzles();
     void overrides_data();
     void overrides();
     void heightWithDecimalComma();
@@ -87,7 +88,8 @@ void TestCli::jsonPerSource()
                                    "\"filament_mm\":{\"T0\":"),
              lines[0].constData());
     const QJsonObject converted = QJsonDocument::fromJson(lines[0]).object();
-    QCOMPARE(converted.keys().size(), 11);
+    QCOMPARE(converted.keys().size(), 12);
+    QVERIFY(converted.value("idle_nozzles").isNull());
     QCOMPARE(converted.value("slicer_minutes").toDouble(), 62.0); // "Takes about 1 Hour 2 Mimutes"
 
     TimeModel model;
@@ -106,9 +108,44 @@ void TestCli::jsonPerSource()
     QCOMPARE(QString(lines[1]), "{\"source\":\"" + prints + "foreign.gcode\",\"output\":null,\"converted\":false,"
                                 "\"reason\":\"I guess it's not from MakerBot Desktop. Maybe, can be used directly in the "
                                 "ramp1.4 suite.\",\"warnings\":[],\"profile\":\"Zorpek_3D_Printer\",\"filament_mm\":null,"
-                                "\"slicer_minutes\":null,\"print_s\":null,\"moves_s\":null,\"heating_s\":null,\"layers\":[]}");
+                                "\"slicer_minutes\":null,\"print_s\":null,\"moves_s\":null,\"heating_s\":null,\"layers\":[],"
+                                "\"idle_nozzles\":null}");
     // The text report stays on standard error.
     QVERIFY(run.errors.contains("twotone.gcode   ===>  "));
+}
+
+// With a standby temperature the times count the waits at tool changes as the written file
+// makes the printer wait: the time model over that file agrees to the tenth.
+void TestCli::jsonIdleNozzles()
+{
+    // Twelve slow lines of 200 mm for T0 (four minutes), so that T1 rests meanwhile.
+    QByteArray source = testenv::readFile(prints + "twotone.gcode");
+    const int t0Stretch = source.indexOf("\n", source.indexOf("Restart", source.indexOf("M135 T0", source.indexOf("M73 P0; Update"))));
+    QByteArray slow;
+    for (int i = 0; i < 12; ++i)
+        slow += "G1 X" + QByteArray(i % 2 ? "-100" : "100") + ".000 Y0.000 Z0.400 F600 A"
+                + QByteArray::number(1.8 + 0.5 * i, 'f', 5) + "; Infill \n";
+    source.insert(t0Stretch + 1, slow);
+    QVERIFY(testenv::writeFile(prints + "long.gcode", source));
+
+    const CliRun run = runCli({"--json", "--standby", "150", "--preheat", "10", prints + "long.gcode"});
+
+    QCOMPARE(run.exitCode, 0);
+    const QJsonObject converted = QJsonDocument::fromJson(run.output.toUtf8()).object();
+    const QJsonObject idle = converted.value("idle_nozzles").toObject();
+    QCOMPARE(idle.value("standby").toInt(), 150);
+    QCOMPARE(idle.value("T0").toObject().value("rests").toInt(), 0);
+    QCOMPARE(idle.value("T1").toObject().value("rests").toInt(), 1);
+    const double waited = idle.value("T1").toObject().value("waits_s").toDouble();
+    QVERIFY2(waited > 0 && waited <= 30, qPrintable(QString::number(waited)));
+    QCOMPARE(idle.value("heating_at_changes_s").toDouble(), waited);
+
+    TimeModel model;
+    const QByteArray written = testenv::readFile(prints + "ZV_long.gcode");
+    model.read(std::string_view(written.constData(), size_t(written.size())));
+    model.finish();
+    QCOMPARE(converted.value("print_s").toDouble(), std::round(model.printSeconds() * 10) / 10);
+    QCOMPARE(converted.value("heating_s").toDouble(), std::round(model.heatingSeconds() * 10) / 10);
 }
 
 void TestCli::init()
