@@ -1,16 +1,20 @@
 // Measures what the command-line program cannot show by itself, using the program's own library:
 //   zelvatrin-benchprobe scan FILE [RUNS]   the scan of FILE: median and first run in milliseconds
 //   zelvatrin-benchprobe signals FILE       progress signals of one conversion: all, and position updates
-// Both use the configuration folder of the documents location, like the program does.
+//   zelvatrin-benchprobe timing FILE [RUNS] the printer's time model over FILE (a converted file) on
+//                                           this thread: median in milliseconds
+// The first two use the configuration folder of the documents location, like the program does.
 
 #include "analysis/sourcescan.h"
 #include "core/record/converter.h"
 #include "core/job/mythread.h"
 #include "core/job/progresscodes.h"
+#include "core/timing/timemodel.h"
 #include "profiles/configstartup.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
@@ -73,6 +77,30 @@ int countSignals(const QString &path)
     return 0;
 }
 
+// As the conversion feeds it: the file in blocks of the output writer's size.
+int timeModel(const QString &path, int runs)
+{
+    std::vector<qint64> times;
+    std::vector<char> block(1 << 20);
+    for (int run = 0; run < runs; ++run) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
+            return 1;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        TimeModel model;
+        for (qint64 got; (got = file.read(block.data(), qint64(block.size()))) > 0;)
+            model.read(std::string_view(block.data(), size_t(got)));
+        model.finish();
+        times.push_back(timer.elapsed());
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("%lld\n", static_cast<long long>(times[times.size() / 2]));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -80,10 +108,13 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     const QString mode = arguments.value(1);
-    if (arguments.size() < 3 || (mode != QLatin1String("scan") && mode != QLatin1String("signals"))) {
-        std::fprintf(stderr, "usage: %s scan FILE [RUNS] | signals FILE\n", argv[0]);
+    if (arguments.size() < 3
+        || (mode != QLatin1String("scan") && mode != QLatin1String("signals") && mode != QLatin1String("timing"))) {
+        std::fprintf(stderr, "usage: %s scan FILE [RUNS] | signals FILE | timing FILE [RUNS]\n", argv[0]);
         return 2;
     }
+    if (mode == QLatin1String("timing"))
+        return timeModel(arguments.at(2), std::max(1, arguments.value(3, QStringLiteral("3")).toInt()));
     if (startConfigFolder(converter).outcome == ConfigStartup::Outcome::Failed) {
         std::fprintf(stderr, "no configuration folder in the documents location\n");
         return 1;

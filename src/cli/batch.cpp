@@ -258,6 +258,7 @@ bool Batch::writePicture(const QString &picture)
 {
     PreviewRequest request;
     request.file = converter.outputfile;
+    request.printerTime = hoursAndMinutes(converter.result.printtime.printSeconds);
     request.plate = QSizeF(converter.job.xwidth.toDouble(), converter.job.ywidth.toDouble());
     request.size = options.previewSize();
     const PreviewResult result = renderPreview(request);

@@ -39,6 +39,7 @@ inline const QString finishedArrow = QStringLiteral("   ===>  ");
 inline const QString printerTime = QStringLiteral("On %1: about %2 (moves %3, heating %4).");
 inline const QString hoursMinutes = QStringLiteral("%1 h %2 min");
 inline const QString minutesOnly = QStringLiteral("%1 min");
+inline const QString minutesSeconds = QStringLiteral("%1 min %2 s");
 
 inline const QString cannotCreateFile = QStringLiteral(
     "<strong>I can't create a file, I don't know what's going on. Please check your computer or "

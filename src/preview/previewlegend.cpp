@@ -46,6 +46,8 @@ QVector<Item> itemsOf(const LegendFacts &facts)
         return item;
     };
     heading(facts.fileName).isName = true;
+    if (!facts.printerTime.isEmpty())
+        add(previewtexts::printerTime.arg(QString(facts.printerTime).replace(QLatin1Char(' '), QChar(0x00a0))));
     add(previewtexts::plate.arg(QString::number(facts.plateWidth), QString::number(facts.plateDepth)));
     // Where no grid line shows, its line stays empty: the legend does not reflow as the view zooms.
     add(facts.gridStep > 0 ? previewtexts::grid.arg(QString::number(facts.gridStep)) : QStringLiteral("\u00a0"));

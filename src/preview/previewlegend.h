@@ -12,6 +12,7 @@ class QPainter;
 struct LegendFacts
 {
     QString fileName;
+    QString printerTime; // the whole print's, as the printer's time model has it; empty: unknown
     double filament[2] = {0, 0}; // net millimetres, T0 and T1
     QString grams[2];            // the slicer's weights, empty when none
     QString temperature[2];      // as the file heats each nozzle, empty when it does not say

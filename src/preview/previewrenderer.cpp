@@ -141,6 +141,7 @@ LegendFacts factsOf(const QString &file, const PrintHeader &header, const Previe
 PreviewLayout layoutFor(const PreviewRequest &request, const PrintHeader &header)
 {
     LegendFacts widest = factsOf(request.file, header, PreviewLayout(request.size, request.plate, QRectF()));
+    widest.printerTime = request.printerTime;
     widest.filament[0] = widest.filament[1] = -8888888;
     widest.layer = widest.layers = 88888;
     widest.z = 8888;
@@ -247,6 +248,7 @@ PreviewResult renderOnce(const PreviewRequest &request, PreviewProgress *progres
     painter.end();
     const QPoint plot = layout.plotArea().topLeft();
     LegendFacts facts = factsOf(request.file, header, layout);
+    facts.printerTime = request.printerTime;
     // A nozzle too cool to extrude takes nothing from its spool; the legend speaks of it only
     // where the file would have it extrude.
     for (int tool = 0; tool < 2; ++tool) {

@@ -31,6 +31,7 @@ struct PrintIndex
 struct PreviewRequest
 {
     QString file;
+    QString printerTime; // for the legend, empty when not known
     QSizeF plate; // millimetres
     QSize size;   // pixels
     // From an earlier picture of the same file; without it (or when the file changed since)

@@ -22,6 +22,9 @@ inline const QString windowTitle = QStringLiteral("%1  |  Preview  |  Zelvatrin"
 inline const QString reading = QStringLiteral("Reading %1 ...");
 // The window's controls. %1: the layer, %2: all layers, %3: its height.
 inline const QString layerSlider = QStringLiteral("Layer %1 of %2, Z %3 mm");
+// The layer's time and when it starts, after the slider's label.
+inline const QString layerTime = QStringLiteral("%1, %2, starts at %3");
+inline const QString printerTime = QStringLiteral("Printer's time: about %1");
 // The slider's label is this wide whatever it says, so the slider never moves: room for large
 // numbers and for the times that may follow the height.
 inline const QString widestLayerSlider =

@@ -285,7 +285,7 @@ void Marvolund::on_settings_clicked()
 
 void Marvolund::on_preview_clicked()
 {
-    openPreviewWindow(this, writtenOutput, writtenPlate);
+    openPreviewWindow(this, writtenOutput, writtenPlate, writtenTime);
 }
 
 void Marvolund::initConfigFolder()
@@ -389,7 +389,8 @@ void Marvolund::showFinished()
     ui->Switch_Btn->setText(windowtexts::reSwitchText);
     writtenOutput = converter.outputfile;
     writtenPlate = QSizeF(converter.job.xwidth.toDouble(), converter.job.ywidth.toDouble());
-    rereadPreviewWindows(this, writtenOutput, writtenPlate);
+    writtenTime = converter.result.printtime;
+    rereadPreviewWindows(this, writtenOutput, writtenPlate, writtenTime);
     offerButtonsAgain();
 }
 

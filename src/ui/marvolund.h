@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/timing/printtime.h"
+
 #include "ui/fontfit.h"
 #include "ui/sourcestamp.h"
 
@@ -84,4 +86,5 @@ private:
     // The last output this window wrote and the plate it was converted for: what Preview shows.
     QString writtenOutput;
     QSizeF writtenPlate;
+    PrintTime writtenTime;
 };

@@ -1,5 +1,7 @@
 #include "ui/previewwindow.h"
 
+#include "frontend/printertime.h"
+
 #include "preview/previewtexts.h"
 #include "ui/previewcanvas.h"
 #include "ui/previewjob.h"
@@ -16,10 +18,11 @@
 
 #include <algorithm>
 
-PreviewWindow::PreviewWindow(QWidget *owner, const QString &file, QSizeF plate)
+PreviewWindow::PreviewWindow(QWidget *owner, const QString &file, QSizeF plate, const PrintTime &time)
     : QDialog(owner, Qt::Window | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint)
     , file(file)
     , plate(plate)
+    , time(time)
     , picture(new PreviewCanvas(this))
     , layerText(new QLabel(this))
     , layers(new QSlider(Qt::Horizontal, this))
@@ -125,8 +128,9 @@ PreviewWindow::PreviewWindow(QWidget *owner, const QString &file, QSizeF plate)
     connect(picture, &PreviewCanvas::panAsked, this, &PreviewWindow::panBy);
 }
 
-void PreviewWindow::reread(QSizeF plate)
+void PreviewWindow::reread(QSizeF plate, const PrintTime &time)
 {
+    this->time = time;
     // On another plate the view looked at may show nothing of the print: framed again.
     if (plate != this->plate)
         frame(zoom.withPlate);
@@ -152,6 +156,7 @@ void PreviewWindow::requestPicture()
 {
     PreviewRequest request;
     request.file = file;
+    request.printerTime = time.printSeconds > 0 ? hoursAndMinutes(time.printSeconds) : QString();
     request.plate = plate;
     request.size = picture->pictureRoom().boundedTo(QSize(PreviewLayout::maximumSide, PreviewLayout::maximumSide));
     request.index = index;
@@ -249,9 +254,13 @@ void PreviewWindow::showLayerText()
         return;
     }
     const size_t shown = size_t(std::clamp(layers->value() - 1, 0, int(index->layers.size()) - 1));
-    layerText->setText(previewtexts::layerSlider.arg(shown + 1)
-                           .arg(index->layers.size())
-                           .arg(QString::number(index->layers[shown].z, 'f', 2)));
+    const QString label = previewtexts::layerSlider.arg(shown + 1)
+                              .arg(index->layers.size())
+                              .arg(QString::number(index->layers[shown].z, 'f', 2));
+    const LayerTime *layerTime = layerAt(time, index->layers[shown].z);
+    layerText->setText(layerTime ? previewtexts::layerTime.arg(label, minutesAndSeconds(layerTime->seconds),
+                                                                clockHoursMinutes(layerTime->start))
+                                 : label);
 }
 
 // The plate point under the cursor stays there.
@@ -295,16 +304,16 @@ void PreviewWindow::frame(bool withPlate)
     settle.start();
 }
 
-void openPreviewWindow(QWidget *owner, const QString &file, QSizeF plate)
+void openPreviewWindow(QWidget *owner, const QString &file, QSizeF plate, const PrintTime &time)
 {
-    auto *window = new PreviewWindow(owner, file, plate);
+    auto *window = new PreviewWindow(owner, file, plate, time);
     window->show();
 }
 
-void rereadPreviewWindows(QWidget *owner, const QString &file, QSizeF plate)
+void rereadPreviewWindows(QWidget *owner, const QString &file, QSizeF plate, const PrintTime &time)
 {
     for (PreviewWindow *window : owner->findChildren<PreviewWindow *>()) {
         if (window->fileShown() == file)
-            window->reread(plate);
+            window->reread(plate, time);
     }
 }

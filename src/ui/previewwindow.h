@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/timing/printtime.h"
+
 #include "preview/previewrenderer.h"
 
 #include <QDialog>
@@ -24,11 +26,12 @@ class PreviewWindow : public QDialog
 {
     Q_OBJECT
 public:
-    PreviewWindow(QWidget *owner, const QString &file, QSizeF plate);
+    // `time`: the printer's time of the file, for the layers' times; none when not known.
+    PreviewWindow(QWidget *owner, const QString &file, QSizeF plate, const PrintTime &time = PrintTime());
 
     const QString &fileShown() const { return file; }
     // The file was written again, for `plate`: it is read anew.
-    void reread(QSizeF plate);
+    void reread(QSizeF plate, const PrintTime &time);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -49,6 +52,7 @@ private:
 
     QString file;
     QSizeF plate;
+    PrintTime time;
     PreviewCanvas *picture;
     QLabel *layerText;
     QSlider *layers;
@@ -75,6 +79,6 @@ private:
 
 // Opens a new preview window of `file`, owned by `owner` (it goes with it) but not keeping the
 // program running.
-void openPreviewWindow(QWidget *owner, const QString &file, QSizeF plate);
+void openPreviewWindow(QWidget *owner, const QString &file, QSizeF plate, const PrintTime &time = PrintTime());
 // The preview windows of `owner` that show `file` read it again.
-void rereadPreviewWindows(QWidget *owner, const QString &file, QSizeF plate);
+void rereadPreviewWindows(QWidget *owner, const QString &file, QSizeF plate, const PrintTime &time = PrintTime());

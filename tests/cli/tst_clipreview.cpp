@@ -1,3 +1,5 @@
+#include "core/timing/timemodel.h"
+#include "frontend/printertime.h"
 #include "testenvironment.h"
 
 #include "core/platform/platformfiles.h"
@@ -96,6 +98,12 @@ void TestCliPreview::writesThePicture()
     // The window's picture of the same output on the default profile's plate.
     PreviewRequest request;
     request.file = prints + "ZV_twotone.gcode";
+    // The legend's time is the printer's time of the file written.
+    TimeModel model;
+    const QByteArray output = testenv::readFile(request.file);
+    model.read(std::string_view(output.constData(), size_t(output.size())));
+    model.finish();
+    request.printerTime = hoursAndMinutes(model.printSeconds());
     request.plate = QSizeF(400, 400);
     request.size = size;
     const PreviewResult drawn = renderPreview(request);

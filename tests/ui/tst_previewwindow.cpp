@@ -1,4 +1,6 @@
 #include "core/job/mythread.h"
+#include "core/record/converter.h"
+#include "frontend/printertime.h"
 #include "preview/movecolours.h"
 #include "preview/previewcolours.h"
 #include "preview/previewrenderer.h"
@@ -124,6 +126,7 @@ PreviewRequest TestPreviewWindow::requestFor(PreviewWindow *preview) const
 {
     PreviewRequest request;
     request.file = prints + "ZV_twotone.gcode";
+    request.printerTime = hoursAndMinutes(converter.result.printtime.printSeconds);
     request.plate = QSizeF(250, 200);
     request.size = preview->findChild<PreviewCanvas *>("picture")->pixmap().size();
     return request;
@@ -178,7 +181,8 @@ void TestPreviewWindow::showsTheOutputWritten()
     QVERIFY(layers->isEnabled());
     QCOMPARE(layers->maximum(), 3);
     QCOMPARE(layers->value(), 3);
-    QCOMPARE(preview->findChild<QLabel *>("layerText")->text(), QString("Layer 3 of 3, Z 0.80 mm"));
+    QCOMPARE(preview->findChild<QLabel *>("layerText")->text(),
+             QString("Layer 3 of 3, Z 0.80 mm, 0 min 04 s, starts at 0 h 05 min"));
 
     // A second conversion replaces the output: no preview of it until it is written.
     button("Switch_Btn")->click();
@@ -198,7 +202,11 @@ void TestPreviewWindow::layerChoices()
 
     qint64 old = picture->pixmap().cacheKey();
     preview->findChild<QSlider *>("layers")->setValue(2);
-    QCOMPARE(preview->findChild<QLabel *>("layerText")->text(), QString("Layer 2 of 3, Z 0.40 mm"));
+    // The layer's time and its start by the printer's time model: 2 s, at 5 min.
+    const LayerTime &second = converter.result.printtime.layers.at(1);
+    QVERIFY(qAbs(second.seconds - 2) < 0.5 && qAbs(second.start - 300) < 30);
+    QCOMPARE(preview->findChild<QLabel *>("layerText")->text(),
+             QString("Layer 2 of 3, Z 0.40 mm, 0 min 02 s, starts at 0 h 05 min"));
     QVERIFY(changedFrom(picture, old));
     request.layer = 1;
     QVERIFY(shows(preview, request));
@@ -438,7 +446,8 @@ void TestPreviewWindow::longCommentChangesNothing()
     QVERIFY(preview);
     const QImage shown = shownPicture(preview);
     QVERIFY(!shown.isNull());
-    QCOMPARE(preview->findChild<QLabel *>("layerText")->text(), QString("Layer 3 of 3, Z 0.80 mm"));
+    QCOMPARE(preview->findChild<QLabel *>("layerText")->text(),
+             QString("Layer 3 of 3, Z 0.80 mm, 0 min 04 s, starts at 0 h 05 min"));
     QVERIFY(QDir(prints).mkdir("short"));
     const QString shorter = prints + "short/ZV_twotone.gcode";
     QVERIFY(testenv::writeFile(shorter, QByteArray(written).replace(comment, QByteArray())));
@@ -503,7 +512,8 @@ void TestPreviewWindow::keysStepLayersAfterTheControls()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
         QCOMPARE(layers->geometry().left(), sliderLeft);
     }
-    QCOMPARE(preview->findChild<QLabel *>("layerText")->text(), QString("Layer 1 of 3, Z 0.20 mm"));
+    QCOMPARE(preview->findChild<QLabel *>("layerText")->text(),
+             QString("Layer 1 of 3, Z 0.20 mm, 0 min 13 s, starts at 0 h 05 min"));
 }
 
 // The second slider draws the layer shown up to one of its moves; the arrow keys step it move
