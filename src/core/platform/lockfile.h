@@ -19,8 +19,8 @@ class LockFile
 {
 public:
     enum class Made { Held, Taken, Impossible };
-    // What a look found. `Unheld`: no process holds it; this one holds it until the next look
-    // or until it is removed.
+    // What a look found. `Unheld`: no process held it at the look; `CannotTell`: the system
+    // cannot say (a file system without kernel locks, or the fallback, which does not ask).
     enum class Found { Gone, NotALockFile, Held, Unheld, CannotTell };
     // More than a lock file of any program instance holds.
     static constexpr int longestContents = 512;
