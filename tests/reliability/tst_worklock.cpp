@@ -65,7 +65,8 @@ struct LockHolder
             said += process.readAllStandardOutput();
     }
     ~LockHolder() { release(); }
-    bool ready() const { return said.contains("ready\n"); }
+    // A whole word: the line ends in "\r\n" on Windows.
+    bool ready() const { return said.contains("ready"); }
     QByteArray pid() const { return QByteArray::number(process.processId()); }
     void release()
     {
