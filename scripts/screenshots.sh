@@ -111,7 +111,7 @@ tower="$work/prints/ZV_tower.gcode"
 for _ in $(seq 300); do [ -f "$tower" ] && break; sleep 0.1; done
 sleep 1
 xdotool mousemove --window "$main" "$(scaled 241)" "$(scaled 21)" click 1
-preview=$(window "Preview  \\|  Zelvatrin")
+preview=$(window "ZV_tower.gcode  \\|  Preview  \\|  Zelvatrin")
 sleep 3
 # A layer a third of the way down from the top, over the layers below it, zoomed in on the
 # print's middle with three steps of the wheel.
