@@ -1,7 +1,6 @@
 #include "frontend/planreport.h"
 
 #include "core/record/converter.h"
-#include "core/temperatures/standbymode.h"
 #include "frontend/frontendtexts.h"
 
 #include <cmath>
@@ -24,10 +23,9 @@ QString nozzleRests(const PlanOutcome &plan, int tool)
 QString planReportLine(const Converter &record)
 {
     const std::optional<PlanOutcome> &plan = record.result.plan;
-    const std::optional<int> standby = standbymode::standbyTemperature(record.job);
-    if (!plan || !standby)
+    if (!plan)
         return QString();
-    return frontendtexts::planReport.arg(*standby)
+    return frontendtexts::planReport.arg(plan->standby)
         .arg(nozzleRests(*plan, 0), nozzleRests(*plan, 1))
         .arg(std::llround(plan->changeWaits()));
 }
