@@ -1,8 +1,10 @@
 #include "testenvironment.h"
 
+#include "core/platform/platformfiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -102,6 +104,16 @@ void addConvertedExportRows()
                                   << QStringList{"You selected is  older-ring.gcode", "Thickness : 0.2",
                                                  "Takes about 0 Mimutes"}
                                   << "E0 225 °C, E1 0 °C, Bed 0 °C";
+}
+
+AnotherOwner::AnotherOwner(const QString &path)
+{
+    platformfiles::countAsOwnUser(QFileInfo(path).ownerId() + 1);
+}
+
+AnotherOwner::~AnotherOwner()
+{
+    platformfiles::countAsOwnUser(std::nullopt);
 }
 
 void prepareProcess()

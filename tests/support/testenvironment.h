@@ -36,6 +36,17 @@ QString fixturePath(const QString &name);
 // paragraphs), one for an export of each slicer generation.
 void addConvertedExportRows();
 
+// While it lives, the file at `path`, and every other file of its owner, counts as another
+// user's: the owner checks are tested without giving a file away, which only root can.
+class AnotherOwner
+{
+public:
+    explicit AnotherOwner(const QString &path);
+    ~AnotherOwner();
+    AnotherOwner(const AnotherOwner &) = delete;
+    AnotherOwner &operator=(const AnotherOwner &) = delete;
+};
+
 void prepareProcess();
 
 // A program run to its end as a user runs it, with `environment` ("NAME=value") over the

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -22,6 +23,18 @@
 #endif
 
 namespace platformfiles {
+
+namespace {
+
+// The user that countAsOwnUser set, or -1.
+std::atomic<qint64> ownUserSet{-1};
+
+} // namespace
+
+void countAsOwnUser(std::optional<uint> user)
+{
+    ownUserSet = user ? qint64(*user) : -1;
+}
 
 #ifdef ZV_HAVE_FILE_STATUS
 
@@ -47,8 +60,9 @@ bool openRegularFile(QFile &file, const QString &path)
 bool isOwnRegularFile(const QString &path)
 {
     struct stat status;
+    const qint64 set = ownUserSet;
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode)
-           && status.st_uid == ::geteuid();
+           && status.st_uid == (set < 0 ? ::geteuid() : uid_t(set));
 }
 
 #else
@@ -90,7 +104,8 @@ bool openRegularFile(QFile &file, const QString &path)
 bool isOwnRegularFile(const QString &path)
 {
     const QFileInfo file(path);
-    const std::optional<uint> user = ownUserId();
+    const qint64 set = ownUserSet;
+    const std::optional<uint> user = set < 0 ? ownUserId() : std::optional<uint>(uint(set));
     return !file.isSymLink() && file.isFile() && user && file.ownerId() == *user;
 }
 

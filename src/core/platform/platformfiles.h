@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <filesystem>
+#include <optional>
 
 // The few file questions and operations whose system call differs between platforms, each
 // with a fallback on Qt or the standard library where the system lacks it (or everywhere with
@@ -15,6 +16,9 @@ bool isSymbolicLink(const QString &path);
 
 // Whether `path` is a regular file, not through a link, that belongs to this process's user.
 bool isOwnRegularFile(const QString &path);
+// A seam for tests: while set, the files of `user` count as this process's own instead, so the
+// owner check above is tested by a user who cannot give a file away. Unset with no value.
+void countAsOwnUser(std::optional<uint> user);
 
 // Waits until what was written to the open file `handle` is on the disk, where the system can.
 void syncToDisk(int handle);

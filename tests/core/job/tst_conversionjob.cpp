@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 #ifndef Q_OS_WIN
@@ -376,13 +377,8 @@ void TestConversionJob::leftoversBesideTheOutput()
         QVERIFY(testenv::writeFile(path, earlierOutput));
     if (kind == QLatin1String("unlocked"))
         QVERIFY(QDir(box.configFolder()).removeRecursively());
-#ifdef Q_OS_WIN
-    if (kind == QLatin1String("foreign"))
-        QSKIP("Windows tells Qt no owners of files: there the folder's permissions keep others' files");
-#else
-    if (kind == QLatin1String("foreign") && ::chown(QFile::encodeName(path).constData(), ::geteuid() + 1, gid_t(-1)) != 0)
-        QSKIP("this user cannot give a file to another");
-#endif
+    const std::optional<testenv::AnotherOwner> foreign =
+        kind == QLatin1String("foreign") ? std::make_optional<testenv::AnotherOwner>(path) : std::nullopt;
 
     QCOMPARE(box.convertHere(), QStringLiteral("0 1 7 6 0 7 2"));
     QCOMPARE(QFileInfo(path).exists() || QFileInfo(path).isSymLink(), !removed);

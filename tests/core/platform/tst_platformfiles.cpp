@@ -4,9 +4,7 @@
 #include <QDir>
 #include <QFile>
 
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
+#include <optional>
 
 // The file questions and operations that differ between systems; the suite built with
 // ZV_PORTABLE_FALLBACKS asks the same of the fallbacks.
@@ -64,14 +62,11 @@ void TestPlatformFiles::whatAPathIs()
         QVERIFY(QFile::link(subfolder, path));
     else if (kind == QLatin1String("dangling link"))
         QVERIFY(QFile::link(pathOf(QStringLiteral("gone")), path));
-    else if (kind == QLatin1String("foreign")) {
+    else if (kind == QLatin1String("foreign"))
         QVERIFY(testenv::writeFile(path, "G1 X1\n"));
-#ifdef Q_OS_UNIX
-        if (::chown(QFile::encodeName(path).constData(), ::geteuid() + 1, gid_t(-1)) != 0)
-#endif
-            QSKIP("this user cannot give a file to another");
-    }
 
+    const std::optional<testenv::AnotherOwner> foreign =
+        kind == QLatin1String("foreign") ? std::make_optional<testenv::AnotherOwner>(path) : std::nullopt;
     QCOMPARE(platformfiles::isSymbolicLink(path), isLink);
     QCOMPARE(platformfiles::isOwnRegularFile(path), isOwnRegularFile);
     QDir(path).removeRecursively();
