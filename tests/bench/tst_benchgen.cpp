@@ -21,9 +21,9 @@ namespace {
 
 bool generate(const QString &path, const QString &megabytes, const QString &seed)
 {
-    QProcess process;
+    testenv::ChildProcess process;
     process.start(QStringLiteral(ZV_BENCHGEN), {path, megabytes, seed});
-    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit
+    return process.waitForFinished(testenv::programWait) && process.exitStatus() == QProcess::NormalExit
            && process.exitCode() == 0;
 }
 

@@ -2,12 +2,14 @@
 # program's own main, which a small driver linked beside it selects, converts and closes.
 add_executable(zelvatrin-windowdriver ${PROJECT_SOURCE_DIR}/src/ui/main.cpp ${CMAKE_CURRENT_LIST_DIR}/windowdriver.cpp)
 target_link_libraries(zelvatrin-windowdriver PRIVATE zelvatrinlib)
+target_compile_options(zelvatrin-windowdriver PRIVATE -Wall -Wextra)
 if(ZV_SANITIZE MATCHES "thread")
     target_sources(zelvatrin-windowdriver PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../sanitizers/threadsanitizerhooks.cpp)
 endif()
 
 add_executable(zelvatrin-lockholder ${CMAKE_CURRENT_LIST_DIR}/lockholder.cpp)
 target_link_libraries(zelvatrin-lockholder PRIVATE Qt5::Core)
+target_compile_options(zelvatrin-lockholder PRIVATE -Wall -Wextra)
 
 # What the system cannot be made to do on demand (no unnamed temporary files, a kill at a given
 # step, a file caught half written), preloaded into the programs under test; built without

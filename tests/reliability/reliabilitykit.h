@@ -70,7 +70,7 @@ inline Run finish(QProcess &process)
 {
     Run run;
     // An event loop that ran meanwhile may have seen the end already.
-    if (process.state() != QProcess::NotRunning && !process.waitForFinished(600000)) {
+    if (process.state() != QProcess::NotRunning && !process.waitForFinished(testenv::programWait)) {
         process.kill();
         process.waitForFinished();
     } else if (process.exitStatus() == QProcess::NormalExit) {
@@ -97,7 +97,7 @@ inline QProcessEnvironment withSaveShim(const QList<QPair<QString, QString>> &se
 
 inline Run runCli(const QStringList &arguments)
 {
-    QProcess process;
+    testenv::ChildProcess process;
     process.start(QStringLiteral(ZV_CLI), arguments);
     return finish(process);
 }
@@ -107,7 +107,7 @@ inline bool waitForError(QProcess &process, const QByteArray &text, QByteArray &
 {
     process.setReadChannel(QProcess::StandardError); // what waitForReadyRead waits for
     while (!seen.contains(text)) {
-        if (!process.waitForReadyRead(600000))
+        if (!process.waitForReadyRead(testenv::programWait))
             return false;
         seen += process.readAllStandardError();
     }

@@ -52,10 +52,10 @@ void TestCloseDuringConversion::closeWindow()
     QLockFile otherInstance(home.workLock());
     if (holdWorkFile)
         QVERIFY(otherInstance.tryLock(0));
-    QProcess program;
+    testenv::ChildProcess program;
     program.start(ZV_WINDOWDRIVER, {home.prints + "big.gcode", closeOn});
     QByteArray said;
-    while (!said.contains('\n') && program.waitForReadyRead(600000))
+    while (!said.contains('\n') && program.waitForReadyRead(testenv::programWait))
         said += program.readAllStandardOutput();
     if (holdWorkFile) {
         QCOMPARE(said, QByteArray("closed while converting\n"));

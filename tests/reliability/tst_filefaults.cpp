@@ -66,7 +66,7 @@ const QString cannotCreate = QStringLiteral(
 
 // The program with a limit on the size of every file it writes, as a full disk sets one; the
 // signal for a write beyond it is ignored, so the write fails as one on a full disk does.
-class SizeLimitedProcess : public QProcess
+class SizeLimitedProcess : public testenv::ChildProcess
 {
 public:
     explicit SizeLimitedProcess(rlim_t limit)
@@ -79,6 +79,7 @@ protected:
     QT_WARNING_DISABLE_DEPRECATED
     void setupChildProcess() override
     {
+        testenv::ChildProcess::setupChildProcess();
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit size{limit, limit};
         setrlimit(RLIMIT_FSIZE, &size);
@@ -252,7 +253,7 @@ void TestFileFaults::killedWhereTemporariesHaveNames()
     QProcessEnvironment killed = noUnnamedFiles;
     killed.insert(killedAt, home->prints);
 
-    QProcess first;
+    testenv::ChildProcess first;
     first.setProcessEnvironment(killed);
     first.start(ZV_CLI, {source});
     if (finish(first).exitCode == -1) {
@@ -261,7 +262,7 @@ void TestFileFaults::killedWhereTemporariesHaveNames()
         QVERIFY2(left.size() == 3, qPrintable(left.join(' ')));
     }
 
-    QProcess next;
+    testenv::ChildProcess next;
     next.setProcessEnvironment(noUnnamedFiles);
     next.start(ZV_CLI, {source});
     QCOMPARE(finish(next).exitCode, 0);
@@ -292,7 +293,7 @@ void TestFileFaults::longNamesWhereTemporariesHaveNames()
     QVERIFY(QFile::rename(source, home->prints + name));
     QVERIFY(QFile::remove(earlierOutput));
 
-    QProcess cli;
+    testenv::ChildProcess cli;
     cli.setProcessEnvironment(withoutUnnamedFiles());
     cli.start(ZV_CLI, {home->prints + name});
     const Run run = finish(cli);

@@ -39,7 +39,7 @@ constexpr bool memoryMeasurable = true;
 // The window program converting `path` to its end, as a user would; its peak memory in kB.
 qint64 convertInWindowProgram(const QString &path)
 {
-    QProcess program;
+    testenv::ChildProcess program;
     program.start(ZV_WINDOWDRIVER, {path, "finish"});
     const Run run = finish(program);
     if (run.exitCode != 0 || !run.out.startsWith("closed ")) {

@@ -64,7 +64,7 @@ void TestSettingsDuringConversion::saveDuringConversion()
     settings->findChild<QPushButton *>("saveBtn")->click();
     QCOMPARE(converter.xwidth, QString("300"));
     otherInstance.unlock();
-    QTRY_VERIFY_WITH_TIMEOUT(testenv::withoutPrinterTime(paneOf(window)).endsWith("box.gcode   ===>  ZV_box.gcode"), 600000);
+    QTRY_VERIFY_WITH_TIMEOUT(testenv::withoutPrinterTime(paneOf(window)).endsWith("box.gcode   ===>  ZV_box.gcode"), testenv::programWait);
     mythread.wait();
     QCOMPARE(testenv::withoutConversionTime(testenv::readFile(home.prints + "ZV_box.gcode")), withProfileAtStart);
 
@@ -74,7 +74,7 @@ void TestSettingsDuringConversion::saveDuringConversion()
     // Selected again, as the priming lines are placed from the scan with the current plate.
     select(window, home.prints + "box.gcode");
     button(window, "Switch_Btn")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(testenv::withoutPrinterTime(paneOf(window)).endsWith("box.gcode   ===>  ZV_box.gcode"), 600000);
+    QTRY_VERIFY_WITH_TIMEOUT(testenv::withoutPrinterTime(paneOf(window)).endsWith("box.gcode   ===>  ZV_box.gcode"), testenv::programWait);
     mythread.wait();
     QCOMPARE(testenv::withoutConversionTime(testenv::readFile(home.prints + "ZV_box.gcode")), withSavedProfile);
 }

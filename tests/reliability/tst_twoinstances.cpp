@@ -76,7 +76,7 @@ void TestTwoInstances::twoCommandLineRuns()
     QVERIFY(QDir().mkpath(home->config));
     QLockFile running(home->workLock());
     QVERIFY(running.tryLock(0));
-    QProcess first, second;
+    testenv::ChildProcess first, second;
     first.start(ZV_CLI, {home->prints + "a.gcode"});
     second.start(ZV_CLI, {home->prints + "b.gcode"});
     QByteArray firstSaid, secondSaid;
@@ -102,13 +102,13 @@ void TestTwoInstances::windowBesideCommandLine()
     QVERIFY(running.tryLock(0));
     button(window, "Switch_Btn")->click();
     QTRY_VERIFY_WITH_TIMEOUT(paneOf(window).contains(waiting), 60000);
-    QProcess cli;
+    testenv::ChildProcess cli;
     cli.start(ZV_CLI, {home->prints + "b.gcode"});
     QByteArray cliSaid;
     QVERIFY(waitForError(cli, waiting, cliSaid));
     running.unlock();
 
-    QTRY_VERIFY_WITH_TIMEOUT(testenv::withoutPrinterTime(paneOf(window)).endsWith("a.gcode   ===>  ZV_a.gcode"), 600000);
+    QTRY_VERIFY_WITH_TIMEOUT(testenv::withoutPrinterTime(paneOf(window)).endsWith("a.gcode   ===>  ZV_a.gcode"), testenv::programWait);
     QVERIFY(paneOf(window).contains("Calculating ........ \n" + waiting + "\nCalculating ........ "));
     const Run cliRun = finish(cli);
     QVERIFY2(cliRun.exitCode == 0, cliSaid + cliRun.err);
@@ -135,7 +135,7 @@ void TestTwoInstances::settingsKeepWindowsSource()
 
     // Refused at once when the window took the other instance's file for its own.
     QVERIFY2(!paneOf(window).endsWith("please select it again."), qPrintable(paneOf(window)));
-    QTRY_VERIFY_WITH_TIMEOUT(testenv::withoutPrinterTime(paneOf(window)).endsWith("a.gcode   ===>  ZV_a.gcode"), 600000);
+    QTRY_VERIFY_WITH_TIMEOUT(testenv::withoutPrinterTime(paneOf(window)).endsWith("a.gcode   ===>  ZV_a.gcode"), testenv::programWait);
     QCOMPARE(outputOf(home->prints + "ZV_a.gcode"), expectedA);
     QVERIFY(!QFileInfo::exists(home->prints + "ZV_b.gcode"));
 }

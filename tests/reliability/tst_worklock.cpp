@@ -61,7 +61,7 @@ struct LockHolder
     LockHolder(const QString &lock, const char *mode)
     {
         process.start(QStringLiteral(ZV_LOCKHOLDER), {lock, QLatin1String(mode)});
-        while (!said.contains("ready\n") && process.waitForReadyRead(60000))
+        while (!said.contains("ready\n") && process.waitForReadyRead(testenv::programWait))
             said += process.readAllStandardOutput();
     }
     ~LockHolder() { release(); }
@@ -71,10 +71,10 @@ struct LockHolder
     void release()
     {
         process.closeWriteChannel();
-        process.waitForFinished(60000);
+        process.waitForFinished(testenv::programWait);
     }
 
-    QProcess process;
+    testenv::ChildProcess process;
     QByteArray said;
 };
 
@@ -183,7 +183,7 @@ void TestWorkLock::heldByLiveProcess()
 
     LockHolder other(home->workLock(), holds.toLatin1().constData());
     QVERIFY(other.ready());
-    QProcess cli;
+    testenv::ChildProcess cli;
     if (caughtMidWrite)
         cli.setProcessEnvironment(withSaveShim({{"ZV_HALF_WRITTEN", home->workLock()}}));
     cli.start(ZV_CLI, {"--lock-wait", "0", source()});
@@ -319,7 +319,7 @@ void TestWorkLock::notALockFileGivenUp()
 void TestWorkLock::unjudgedDeletedMeanwhile()
 {
     QVERIFY(testenv::writeFile(home->workLock(), unjudgedLock("other computer")));
-    QProcess cli;
+    testenv::ChildProcess cli;
     cli.start(ZV_CLI, {source()});
     QByteArray said;
     QVERIFY(waitForError(cli, "please delete that file.", said));

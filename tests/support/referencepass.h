@@ -35,7 +35,7 @@ struct ReferencePass
                 line.remove_suffix(1);
             if (at == 0 && line.substr(0, gcodetext::byteOrderMark.size()) == gcodetext::byteOrderMark)
                 line.remove_prefix(gcodetext::byteOrderMark.size());
-            endedEarly = rules.translate({line, end, nullptr}, to);
+            endedEarly = rules.translate({line, end, nullptr, false}, to);
             at = end;
         }
         rules.writeEnding(out);

@@ -8,6 +8,11 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#endif
+
 namespace testenv {
 
 void useHome(const QString &home)
@@ -124,9 +129,19 @@ void prepareProcess()
     useHome(home.path());
 }
 
+QT_WARNING_PUSH
+QT_WARNING_DISABLE_DEPRECATED
+void ChildProcess::setupChildProcess()
+{
+#ifdef Q_OS_LINUX
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
+}
+QT_WARNING_POP
+
 ProgramRun runProgram(const QString &program, const QStringList &arguments, const QStringList &environment)
 {
-    QProcess process;
+    ChildProcess process;
     if (!environment.isEmpty()) {
         QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
         for (const QString &variable : environment)
@@ -135,7 +150,7 @@ ProgramRun runProgram(const QString &program, const QStringList &arguments, cons
     }
     process.start(program, arguments);
     ProgramRun run;
-    if (process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit)
+    if (process.waitForFinished(programWait) && process.exitStatus() == QProcess::NormalExit)
         run.exitCode = process.exitCode();
     run.errors = QString::fromLocal8Bit(process.readAllStandardError());
     run.output = QString::fromUtf8(process.readAllStandardOutput());

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -48,6 +49,22 @@ public:
 };
 
 void prepareProcess();
+
+// How long a test waits for a program it started, or for the end of a conversion, before it
+// takes it as hung: a little less than ctest gives the whole test, so the test tells what hung.
+constexpr int programWait = ZV_PROGRAM_WAIT_MS;
+
+// A program that a test starts. It is killed with the test's process however that ends, by a
+// failed check (which destroys it, as any QProcess) or by ctest's timeout, so no child outlives
+// its test.
+class ChildProcess : public QProcess
+{
+protected:
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    void setupChildProcess() override;
+    QT_WARNING_POP
+};
 
 // A program run to its end as a user runs it, with `environment` ("NAME=value") over the
 // process's own: its exit code (-1 when it did not start, crashed or did not end) and what it

@@ -45,9 +45,9 @@ namespace {
 
 QByteArray generated(const QString &path, int megabytes, int seed)
 {
-    QProcess process;
+    testenv::ChildProcess process;
     process.start(QStringLiteral(ZV_BENCHGEN), {path, QString::number(megabytes), QString::number(seed)});
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+    if (!process.waitForFinished(testenv::programWait) || process.exitCode() != 0)
         return QByteArray();
     return testenv::readFile(path);
 }

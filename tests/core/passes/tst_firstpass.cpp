@@ -132,9 +132,9 @@ void compareWithReference(const PassResult &pass, const ConversionInputs &job, c
 
 QByteArray generated(const QString &path, int seed)
 {
-    QProcess generator;
+    testenv::ChildProcess generator;
     generator.start(QStringLiteral(ZV_BENCHGEN), {path, QStringLiteral("3"), QString::number(seed)});
-    if (!generator.waitForFinished(60000) || generator.exitCode() != 0)
+    if (!generator.waitForFinished(testenv::programWait) || generator.exitCode() != 0)
         return QByteArray();
     return testenv::readFile(path);
 }
