@@ -275,16 +275,15 @@ void TestFileFaults::longNamesWhereTemporariesHaveNames_data()
 {
     QTest::addColumn<int>("outputName"); // bytes, of the 255 a folder takes
 
-    QTest::newRow("the save file's temporary just fits") << 248;
-    QTest::newRow("the temporary one byte too long") << 249;
-    QTest::newRow("the partial name's temporary just fits") << 237;
-    QTest::newRow("the partial name's temporary one byte too long") << 238;
-    QTest::newRow("the partial name 7 bytes short of the longest") << 244;
+    QTest::newRow("a fresh name beside the partial name just fits") << 237;
+    QTest::newRow("a fresh name beside the partial name one byte too long") << 238;
+    QTest::newRow("the output's name and the partial ending just fit") << 244;
     QTest::newRow("the longest name") << 255;
 }
 
-// However long its name, the output is saved under a name whose temporary fits beside it, and
-// nothing else is left.
+// However long its name, the output is saved where temporaries have names, even when a folder
+// stands at the name of its partial file: the name the draft takes, and a fresh one beside it,
+// fit in the folder. Nothing else is left.
 void TestFileFaults::longNamesWhereTemporariesHaveNames()
 {
     QFETCH(int, outputName);
@@ -292,6 +291,12 @@ void TestFileFaults::longNamesWhereTemporariesHaveNames()
     const QString name = QString(outputName - 3 - 6, QLatin1Char('p')) + ".gcode";
     QVERIFY(QFile::rename(source, home->prints + name));
     QVERIFY(QFile::remove(earlierOutput));
+    QStringList expected{name, "ZV_" + name};
+    const QString partial = "ZV_" + name + ".zv-partial";
+    if (QFile::encodeName(partial).size() <= 255) {
+        QVERIFY(QDir(home->prints).mkdir(partial));
+        expected << partial;
+    }
 
     testenv::ChildProcess cli;
     cli.setProcessEnvironment(withoutUnnamedFiles());
@@ -299,7 +304,8 @@ void TestFileFaults::longNamesWhereTemporariesHaveNames()
     const Run run = finish(cli);
     QVERIFY2(run.exitCode == 0, run.err);
     QVERIFY(testenv::readFile(home->prints + "ZV_" + name).startsWith("; Created by Zelvatrin"));
-    QCOMPARE(QDir(home->prints).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList({name, "ZV_" + name}));
+    expected.sort(Qt::CaseInsensitive);
+    QCOMPARE(QDir(home->prints).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), expected);
 }
 
 void TestFileFaults::killedWhileThePictureIsSaved_data()
@@ -323,13 +329,13 @@ void TestFileFaults::killedWhileThePictureIsSaved()
     killed.insert("ZV_KILL_RENAMING_INTO", shots);
     const QStringList arguments{"--preview", shots + "shot.png", source};
 
-    QProcess first;
+    testenv::ChildProcess first;
     first.setProcessEnvironment(killed);
     first.start(ZV_CLI, arguments);
     QCOMPARE(finish(first).exitCode, -1);
     QCOMPARE(testenv::readFile(shots + "shot.png"), QByteArray("an earlier picture"));
 
-    QProcess next;
+    testenv::ChildProcess next;
     next.setProcessEnvironment(environment);
     next.start(ZV_CLI, arguments);
     QCOMPARE(finish(next).exitCode, 0);
@@ -367,7 +373,7 @@ void TestFileFaults::partialNameTaken()
     }
     const QFile::Permissions permissions = QFile::permissions(earlierOutput);
 
-    QProcess cli;
+    testenv::ChildProcess cli;
     cli.setProcessEnvironment(withoutUnnamedFiles());
     cli.start(ZV_CLI, {source});
     const Run run = finish(cli);
@@ -412,7 +418,7 @@ void TestFileFaults::linkRacedAtTheName()
     QVERIFY(testenv::writeFile(victim, victimBytes));
     const QString shots = home->dir.path() + "/shots/";
     QVERIFY(QDir().mkpath(shots));
-    QProcess cli;
+    testenv::ChildProcess cli;
     if (namedFiles)
         cli.setProcessEnvironment(withoutUnnamedFiles());
 
