@@ -63,8 +63,8 @@ int countSignals(const QString &path)
         &mythread, &Mythread::pleaseUpdateOutput, &mythread,
         [&](int code) {
             ++all;
-            positions += code == ProgressCode::Position;
-            finished = finished || code == ProgressCode::Finished;
+            positions += ProgressCode(code) == ProgressCode::Position;
+            finished = finished || ProgressCode(code) == ProgressCode::Finished;
         },
         Qt::DirectConnection);
     converter.captureJob();

@@ -21,7 +21,7 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/zelvatrin-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 trap 'exit 130' INT TERM
-# A home of its own, so the configuration folder and the work file never touch real documents.
+# A home of its own, so the configuration folder and its lock never touch real documents.
 export HOME=$work/home
 export XDG_CONFIG_HOME=$HOME/.config
 mkdir -p "$HOME/Documents"

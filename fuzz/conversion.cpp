@@ -18,7 +18,7 @@
 
 namespace {
 
-QList<int> codes;
+QList<ProgressCode> codes;
 
 bool finishedInOrder()
 {
@@ -28,8 +28,8 @@ bool finishedInOrder()
         return false;
     while (codes.value(i) == ProgressCode::Position)
         ++i;
-    const QList<int> rest = codes.mid(i);
-    return rest == QList<int>{ProgressCode::PassDone, ProgressCode::SecondPass, ProgressCode::PassStarted,
+    const QList<ProgressCode> rest = codes.mid(i);
+    return rest == QList<ProgressCode>{ProgressCode::PassDone, ProgressCode::SecondPass, ProgressCode::PassStarted,
                               ProgressCode::PassDone, ProgressCode::Finished};
 }
 
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     converter.saveCache(converter.profilename, false);
     converter.writeProfile(false);
     converter.loadCache();
-    QObject::connect(&mythread, &Mythread::pleaseUpdateOutput, &mythread, [](int code) { codes << code; },
+    QObject::connect(&mythread, &Mythread::pleaseUpdateOutput, &mythread, [](int code) { codes << ProgressCode(code); },
                      Qt::DirectConnection);
     return 0;
 }

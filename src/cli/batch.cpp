@@ -180,7 +180,8 @@ bool Batch::convert()
     // The conversion runs right here, so its codes arrive while it runs, in order.
     const QMetaObject::Connection connection = QObject::connect(
         &mythread, &Mythread::pleaseUpdateOutput, &mythread,
-        [this, &outcome](int code, qint64 position, qint64 size) {
+        [this, &outcome](int sent, qint64 position, qint64 size) {
+            const ProgressCode code = ProgressCode(sent);
             report.progress(code, position, size);
             if (code == ProgressCode::Finished)
                 outcome.finished = true;

@@ -1,7 +1,6 @@
 #include "cli/report.h"
 
 #include "cli/clitexts.h"
-#include "core/job/progresscodes.h"
 #include "frontend/frontendtexts.h"
 #include "frontend/paneparagraph.h"
 
@@ -53,7 +52,7 @@ void Report::usageError(const QString &text)
     writeLine(text);
 }
 
-void Report::progress(int code, qint64 position, qint64 size)
+void Report::progress(ProgressCode code, qint64 position, qint64 size)
 {
     // Said on every output, not only a terminal: without it a waiting run looks hung.
     if (code == ProgressCode::WaitingForLock) {

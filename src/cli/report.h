@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/job/progresscodes.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -17,7 +19,7 @@ public:
     void notices(const QStringList &paragraphs);
     void usageError(const QString &text);
 
-    void progress(int code, qint64 position, qint64 size);
+    void progress(ProgressCode code, qint64 position, qint64 size);
     // The result line, the facts of the file written (the printer's time, what the temperature
     // plan did) and what the user should know about it; a quiet run shows the result line only
     // when there is something to know, and never the facts.

@@ -168,7 +168,7 @@ void Marvolund::scanGivenSource(const QString &path)
 
 void Marvolund::UpdateMsg(int cs, qint64 position, qint64 size)
 {
-    switch (cs) {
+    switch (ProgressCode(cs)) {
     case ProgressCode::PassStarted:
         ui->progressBar->setRange(0, barUnits(size, size));
         break;

@@ -26,8 +26,9 @@ struct Home
     {
         QDir().mkpath(prints);
     }
-    QString workFile() const { return config + QStringLiteral("TEMP_GCODE"); }
-    QString workLock() const { return workFile() + QStringLiteral(".lock"); }
+    // The work file of older versions, which this one never writes, and the lock beside it.
+    QString olderWorkFile() const { return config + QStringLiteral("TEMP_GCODE"); }
+    QString workLock() const { return olderWorkFile() + QStringLiteral(".lock"); }
 
     QTemporaryDir dir;
     const QString documents;

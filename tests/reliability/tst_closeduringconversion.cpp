@@ -28,18 +28,18 @@ void TestCloseDuringConversion::initTestCase()
 void TestCloseDuringConversion::closeWindow_data()
 {
     QTest::addColumn<QString>("closeOn");
-    QTest::addColumn<bool>("holdWorkFile");
+    QTest::addColumn<bool>("holdLock");
 
-    // Held by the test as by another instance, the work file keeps the job waiting until the
+    // Held by the test as by another instance, the lock keeps the job waiting until the
     // window is closed, so the close surely falls inside the job.
-    QTest::newRow("while the job waits for the work file") << "wait" << true;
+    QTest::newRow("while the job waits for the lock") << "wait" << true;
     QTest::newRow("at its first percentage") << "progress" << false;
 }
 
 void TestCloseDuringConversion::closeWindow()
 {
     QFETCH(QString, closeOn);
-    QFETCH(bool, holdWorkFile);
+    QFETCH(bool, holdLock);
 
     Home home;
     const QString trial = home.dir.path() + "/trial/";
@@ -50,14 +50,14 @@ void TestCloseDuringConversion::closeWindow()
     QVERIFY(testenv::writeFile(home.prints + "big.gcode", source));
 
     QLockFile otherInstance(home.workLock());
-    if (holdWorkFile)
+    if (holdLock)
         QVERIFY(otherInstance.tryLock(0));
     testenv::ChildProcess program;
     program.start(ZV_WINDOWDRIVER, {home.prints + "big.gcode", closeOn});
     QByteArray said;
     while (!said.contains('\n') && program.waitForReadyRead(testenv::programWait))
         said += program.readAllStandardOutput();
-    if (holdWorkFile) {
+    if (holdLock) {
         QCOMPARE(said, QByteArray("closed while converting\n"));
         QCOMPARE(program.state(), QProcess::Running); // the window is gone, the job goes on
         otherInstance.unlock();

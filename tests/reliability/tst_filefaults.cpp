@@ -513,7 +513,7 @@ void TestFileFaults::sourceGoneOrReplaced()
     QCOMPARE(testenv::readFile(earlierOutput), earlierBytes);
     if (change == "replace")
         QCOMPARE(testenv::readFile(source), sourceBytes);
-    QVERIFY(!QFileInfo::exists(home->workFile()));
+    QVERIFY(!QFileInfo::exists(home->olderWorkFile()));
     QVERIFY(button(*window, "Select_Btn")->isEnabled());
     QVERIFY(!button(*window, "Switch_Btn")->isVisible());
 }

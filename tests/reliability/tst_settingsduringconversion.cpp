@@ -49,7 +49,7 @@ void TestSettingsDuringConversion::saveDuringConversion()
     QCOMPARE(runCli({trial + "box.gcode"}).exitCode, 0);
     const QByteArray withProfileAtStart = testenv::withoutConversionTime(testenv::readFile(trial + "ZV_box.gcode"));
 
-    // The job is held at the work file, so the save surely falls inside it.
+    // The job is held at the lock, so the save surely falls inside it.
     select(window, home.prints + "box.gcode");
     QLockFile otherInstance(home.workLock());
     QVERIFY(otherInstance.tryLock(0));

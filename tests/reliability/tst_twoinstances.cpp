@@ -9,7 +9,7 @@
 
 using namespace reliability;
 
-// Two program instances share the configuration folder and so its one work file. The second
+// Two program instances share the configuration folder and so its one lock. The second
 // job waits for the first and says so; both outputs come out as each would alone.
 class TestTwoInstances : public QObject
 {
@@ -72,7 +72,7 @@ void TestTwoInstances::cleanup()
 
 void TestTwoInstances::twoCommandLineRuns()
 {
-    // The test holds the work file as a running instance would, so both runs surely meet.
+    // The test holds the lock as a running instance would, so both runs surely meet.
     QVERIFY(QDir().mkpath(home->config));
     QLockFile running(home->workLock());
     QVERIFY(running.tryLock(0));

@@ -1,7 +1,7 @@
 // Linked beside the window program's own main.cpp: drives the window as a user would.
 //   zelvatrin-windowdriver SOURCE wait|progress|finish
 // Selects SOURCE, presses Switch and closes the window when the conversion reports that it
-// waits for the work file (wait), its first percentage (progress) or its end (finish), then
+// waits for the lock (wait), its first percentage (progress) or its end (finish), then
 // lets main end the program its own way. Prints what it did and, at exit, its peak memory.
 #include "core/job/mythread.h"
 #include "core/job/progresscodes.h"
@@ -17,7 +17,7 @@
 
 namespace {
 
-int closingCode(const QString &mode)
+ProgressCode closingCode(const QString &mode)
 {
     if (mode == QLatin1String("wait"))
         return ProgressCode::WaitingForLock;
@@ -58,8 +58,9 @@ void drive()
         std::exit(2);
     }
     const QString source = arguments.at(1);
-    const int closeOn = closingCode(arguments.at(2));
-    QObject::connect(&mythread, &Mythread::pleaseUpdateOutput, window, [window, closeOn](int code) {
+    const ProgressCode closeOn = closingCode(arguments.at(2));
+    QObject::connect(&mythread, &Mythread::pleaseUpdateOutput, window, [window, closeOn](int sent) {
+        const ProgressCode code = ProgressCode(sent);
         static bool closed = false;
         if (closed)
             return;

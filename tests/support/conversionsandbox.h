@@ -39,7 +39,7 @@ public:
     }
 
     QString configFolder() const { return documents + QStringLiteral("/Zelvatrin/"); }
-    QString workFile() const { return configFolder() + QStringLiteral("TEMP_GCODE"); }
+    QString olderWorkFile() const { return configFolder() + QStringLiteral("TEMP_GCODE"); }
     QString sourcePath(const QString &name = QStringLiteral("job.gcode")) const
     {
         return home.path() + QStringLiteral("/prints/") + name;

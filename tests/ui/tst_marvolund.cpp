@@ -266,7 +266,7 @@ void TestMarvolund::clickWhileRunReturns()
     const QMetaObject::Connection hold = connect(
         &mythread, &Mythread::pleaseUpdateOutput, &mythread,
         [&](int code) {
-            if (code == ProgressCode::Finished && finishedSent++ == 0)
+            if (ProgressCode(code) == ProgressCode::Finished && finishedSent++ == 0)
                 release.tryAcquire(1, 10000);
         },
         Qt::DirectConnection);

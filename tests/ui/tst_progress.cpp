@@ -119,9 +119,9 @@ void TestProgress::codeSequence_data()
         << "start p5 p98" << "Calculating ........ 98%" << 3 << "off off";
     QTest::newRow("99 replaced by 100")
         << "start p5 p99 c7" << "Calculating ........ 100%" << 3 << "off off";
-    QTest::newRow("work file cannot be created")
+    QTest::newRow("output cannot be created at the start")
         << "start c3" << "Calculating ........ \n" + cantCreate << 0 << "on on";
-    QTest::newRow("output cannot be created")
+    QTest::newRow("output cannot be written in the second pass")
         << "start p50 c7 c6 c0 c3"
         << "Calculating ........ 100%\nCreating ........\n" + cantCreate << 0 << "on on";
     QTest::newRow("source cannot be read")

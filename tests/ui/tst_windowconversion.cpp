@@ -148,7 +148,7 @@ void TestWindowConversion::progressWhileHeldBack_data()
 
     QTest::newRow("a few hundred lines, held back") << twotoneWith(0, 300, true) << true << QStringList() << "job.gcode";
     QTest::newRow("a few hundred lines, alongside") << twotoneWith(0, 300, true) << false << QStringList() << "job.gcode";
-    // The work file is smaller than the source: a position of the source is past its end.
+    // The output is smaller than the source: a position of the source is past its end.
     QTest::newRow("long start block, held back") << twotoneWith(5000, 300, true) << true << QStringList() << "job.gcode";
     QTest::newRow("a few megabytes, held back") << twotoneWith(20000, 60000, true) << true << QStringList() << "job.gcode";
     const QStringList endedEarly{"The file %1 ends before the print's end line, so it may be "

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/job/progresscodes.h"
 #include "core/record/conversionresult.h"
 
 #include <QString>
@@ -25,5 +26,5 @@ public:
     // The file the job writes now; told before any code that names it.
     virtual void writingTo(const QString &path) = 0;
     // Every other code.
-    virtual void report(int code) = 0;
+    virtual void report(ProgressCode code) = 0;
 };

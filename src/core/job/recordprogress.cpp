@@ -44,12 +44,12 @@ void RecordProgress::writingTo(const QString &path)
     record.outputfile = path;
 }
 
-void RecordProgress::report(int code)
+void RecordProgress::report(ProgressCode code)
 {
     send(code, 0, 0);
 }
 
-void RecordProgress::send(int code, qint64 position, qint64 size)
+void RecordProgress::send(ProgressCode code, qint64 position, qint64 size)
 {
-    emit mythread.pleaseUpdateOutput(code, position, size);
+    emit mythread.pleaseUpdateOutput(int(code), position, size);
 }

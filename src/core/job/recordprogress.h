@@ -17,10 +17,10 @@ public:
     void finished(const ConversionResult &result) override;
     void cannotWrite(const QString &path, const QString &reason) override;
     void writingTo(const QString &path) override;
-    void report(int code) override;
+    void report(ProgressCode code) override;
 
 private:
-    void send(int code, qint64 position, qint64 size);
+    void send(ProgressCode code, qint64 position, qint64 size);
 
     Converter &record;
     qint64 passSize = 0;

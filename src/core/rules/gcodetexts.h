@@ -7,8 +7,9 @@
 namespace gcodetext {
 
 // Files of a job.
-// Where earlier versions kept the program between two passes; only its lock is still made, so
-// conversions of all program instances go one at a time.
+// The file in which older versions, which may run beside this one, keep the converted program
+// between their two passes, never written here; the lock beside it keeps the conversions of all
+// program instances one at a time.
 constexpr char workFileName[] = "TEMP_GCODE";
 constexpr char workLockSuffix[] = ".lock";
 constexpr char outputPrefix[] = "ZV_";

@@ -64,7 +64,7 @@ void betweenPasses(QObject &context, std::function<void()> action)
     QObject::connect(
         &mythread, &Mythread::pleaseUpdateOutput, &context,
         [action](int code) {
-            if (code == ProgressCode::SecondPass)
+            if (ProgressCode(code) == ProgressCode::SecondPass)
                 action();
         },
         Qt::DirectConnection);
@@ -116,7 +116,7 @@ void TestConversionJob::emissionOrder()
     box.useSource(situation == EmptySource ? QByteArray() : source);
     converter.skiplines = 1;
     converter.outputfile = QStringLiteral("previous");
-    QVERIFY(testenv::writeFile(box.workFile(), earlierWork));
+    QVERIFY(testenv::writeFile(box.olderWorkFile(), earlierWork));
     if (situation == OutputIsFolder)
         QVERIFY(QDir().mkpath(box.outputPath()));
     else
@@ -142,18 +142,18 @@ void TestConversionJob::emissionOrder()
         converter.inputfile = box.sourcePath(QStringLiteral("mem.gcode"));
         break;
     case SourceIsWorkFile:
-        converter.inputfile = box.workFile();
+        converter.inputfile = box.olderWorkFile();
         break;
     case WorkFileThroughLink:
-        QVERIFY(QFile::link(box.workFile(), box.sourcePath(QStringLiteral("link.gcode"))));
+        QVERIFY(QFile::link(box.olderWorkFile(), box.sourcePath(QStringLiteral("link.gcode"))));
         converter.inputfile = box.sourcePath(QStringLiteral("link.gcode"));
         break;
     case WorkFileThroughDotDot:
         converter.inputfile = box.configFolder() + QStringLiteral("../Zelvatrin/TEMP_GCODE");
         break;
     case WorkFileIsFolder:
-        QVERIFY(QFile::remove(box.workFile()));
-        QVERIFY(QDir().mkpath(box.workFile()));
+        QVERIFY(QFile::remove(box.olderWorkFile()));
+        QVERIFY(QDir().mkpath(box.olderWorkFile()));
         break;
     case OutputReplacedByFolderBeforeEnd:
         // A folder that is not empty cannot be replaced by the finished output.
@@ -181,7 +181,7 @@ void TestConversionJob::emissionOrder()
     if (situation == OutputReplacedByLinkBeforeEnd)
         QVERIFY(QFileInfo(box.outputPath()).isSymLink());
     if (workFileKept)
-        QCOMPARE(testenv::readFile(box.workFile()), earlierWork);
+        QCOMPARE(testenv::readFile(box.olderWorkFile()), earlierWork);
     if (codes == QLatin1String("4"))
         QCOMPARE(converter.outputfile, QStringLiteral("previous"));
     if (codes.endsWith(QLatin1String(" 2")))
@@ -220,7 +220,7 @@ void TestConversionJob::progressIsThrottled()
     QObject probe;
     QObject::connect(&mythread, &Mythread::pleaseUpdateOutput, &probe,
                      [&positions, &sizes](int code, qint64 position, qint64 size) {
-                         if (code == ProgressCode::Position) {
+                         if (ProgressCode(code) == ProgressCode::Position) {
                              positions << position;
                              sizes << size;
                          }

@@ -52,7 +52,7 @@ public:
     void finished(const ConversionResult &) override {}
     void cannotWrite(const QString &, const QString &) override {}
     void writingTo(const QString &) override {}
-    void report(int) override {}
+    void report(ProgressCode) override {}
 
     QThread *const owner = QThread::currentThread();
     QList<qint64> offsets;
