@@ -300,9 +300,9 @@ void TestWorkLock::notALockFileGivenUp()
         QVERIFY(QDir().mkdir(home->workLock()));
     QVERIFY(testenv::writeFile(output(), "an earlier output"));
 
-    QProcess cli;
+    testenv::ChildProcess cli;
     cli.start(ZV_CLI, {"--quiet", "--lock-wait", "1", source()});
-    if (!cli.waitForFinished(60000)) {
+    if (!cli.waitForFinished(testenv::programWait)) {
         cli.kill();
         cli.waitForFinished();
         QFAIL("the run did not end");
