@@ -5,8 +5,10 @@
 //   that folder, as kill -9 or a power cut at that moment would; ZV_KILL_SKIP=<n> lets the
 //   first n such renames through;
 // - ZV_KILL_REMOVING_IN=<folder>: the same at its first removal of a file in that folder;
-// - ZV_HALF_WRITTEN=<file>: until the program first sleeps, <file> opened for reading reads as
-//   empty, as a file caught between its making and its writing does.
+// - ZV_NO_KERNEL_LOCKS=<file>: a kernel lock (flock) on <file> cannot be had, as on a file
+//   system without them;
+// - ZV_HALF_WRITTEN=<file>: until the program first sleeps, reading <file> gives nothing, as
+//   reading a file caught between its making and its writing does.
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -29,13 +31,6 @@ bool refused(int flags)
     return (flags & O_TMPFILE) == O_TMPFILE && std::getenv("ZV_NO_TMPFILE");
 }
 
-// The file actually opened for `path`.
-const char *opened(const char *path, int flags)
-{
-    const char *halfWritten = std::getenv("ZV_HALF_WRITTEN");
-    const bool reading = (flags & O_ACCMODE) == O_RDONLY && !(flags & O_CREAT);
-    return halfWritten && reading && !slept && std::strcmp(path, halfWritten) == 0 ? "/dev/null" : path;
-}
 
 mode_t modeOf(int flags, va_list arguments)
 {
@@ -57,6 +52,19 @@ std::string fullPath(int folder, const char *path)
     const std::string view = "/proc/self/fd/" + std::to_string(folder);
     const ssize_t length = ::readlink(view.c_str(), name, sizeof name - 1);
     return length < 0 ? std::string(path) : std::string(name, size_t(length)) + "/" + path;
+}
+
+// Whether the open `handle` is the file that `variable` names.
+bool isNamedIn(const char *variable, int handle)
+{
+    const char *named = std::getenv(variable);
+    char wanted[PATH_MAX];
+    if (!named || !::realpath(named, wanted))
+        return false;
+    char name[PATH_MAX];
+    const std::string view = "/proc/self/fd/" + std::to_string(handle);
+    const ssize_t length = ::readlink(view.c_str(), name, sizeof name - 1);
+    return length > 0 && std::string(name, size_t(length)) == wanted;
 }
 
 void killWhenIn(const char *variable, int &steps, int folder, const char *path)
@@ -109,25 +117,25 @@ extern "C" {
 int open(const char *path, int flags, ...)
 {
     ZV_MODE_AFTER(flags);
-    return openUnlessRefused<Open>("open", flags, opened(path, flags), flags, mode);
+    return openUnlessRefused<Open>("open", flags, path, flags, mode);
 }
 
 int open64(const char *path, int flags, ...)
 {
     ZV_MODE_AFTER(flags);
-    return openUnlessRefused<Open>("open64", flags, opened(path, flags), flags, mode);
+    return openUnlessRefused<Open>("open64", flags, path, flags, mode);
 }
 
 int openat(int folder, const char *path, int flags, ...)
 {
     ZV_MODE_AFTER(flags);
-    return openUnlessRefused<OpenAt>("openat", flags, folder, opened(path, flags), flags, mode);
+    return openUnlessRefused<OpenAt>("openat", flags, folder, path, flags, mode);
 }
 
 int openat64(int folder, const char *path, int flags, ...)
 {
     ZV_MODE_AFTER(flags);
-    return openUnlessRefused<OpenAt>("openat64", flags, folder, opened(path, flags), flags, mode);
+    return openUnlessRefused<OpenAt>("openat64", flags, folder, path, flags, mode);
 }
 
 int rename(const char *from, const char *to)
@@ -149,6 +157,32 @@ int renameat2(int fromFolder, const char *from, int toFolder, const char *to, un
     killWhenRenamingInto(toFolder, to);
     static const auto next = real<int (*)(int, const char *, int, const char *, unsigned int)>("renameat2");
     return next(fromFolder, from, toFolder, to, flags);
+}
+
+int flock(int handle, int operation)
+{
+    if (isNamedIn("ZV_NO_KERNEL_LOCKS", handle)) {
+        errno = ENOLCK;
+        return -1;
+    }
+    static const auto next = real<int (*)(int, int)>("flock");
+    return next(handle, operation);
+}
+
+ssize_t pread(int handle, void *buffer, size_t size, off_t offset)
+{
+    if (!slept && isNamedIn("ZV_HALF_WRITTEN", handle))
+        return 0;
+    static const auto next = real<ssize_t (*)(int, void *, size_t, off_t)>("pread");
+    return next(handle, buffer, size, offset);
+}
+
+ssize_t pread64(int handle, void *buffer, size_t size, off64_t offset)
+{
+    if (!slept && isNamedIn("ZV_HALF_WRITTEN", handle))
+        return 0;
+    static const auto next = real<ssize_t (*)(int, void *, size_t, off64_t)>("pread64");
+    return next(handle, buffer, size, offset);
 }
 
 int nanosleep(const struct timespec *duration, struct timespec *left)

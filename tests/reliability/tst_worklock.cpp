@@ -164,8 +164,9 @@ void TestWorkLock::heldByLiveProcess_data()
     QTest::addColumn<bool>("caughtMidWrite");
 
     QTest::newRow("held") << "hold" << false;
-    // Read between its making and its writing, it looks empty at the first look.
-    QTest::newRow("held, first seen half written") << "hold" << true;
+    // Where the file system has no kernel locks, only what the lock says tells whether it is
+    // held; read between its making and its writing, it says nothing at the first look.
+    QTest::newRow("held where there are no kernel locks, first seen half written") << "hold" << true;
     QTest::newRow("held, and still empty") << "hold empty" << false;
 }
 
@@ -185,7 +186,8 @@ void TestWorkLock::heldByLiveProcess()
     QVERIFY(other.ready());
     testenv::ChildProcess cli;
     if (caughtMidWrite)
-        cli.setProcessEnvironment(withSaveShim({{"ZV_HALF_WRITTEN", home->workLock()}}));
+        cli.setProcessEnvironment(
+            withSaveShim({{"ZV_NO_KERNEL_LOCKS", home->workLock()}, {"ZV_HALF_WRITTEN", home->workLock()}}));
     cli.start(ZV_CLI, {"--lock-wait", "0", source()});
     QByteArray said;
     QVERIFY(waitForError(cli, waiting, said));
