@@ -46,4 +46,4 @@ install(FILES ${ZELVATRIN_PACKAGING_DIR}/zelvatrin.svg
 add_test(NAME packaging_metadata
          COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/tests/packaging/validate-metadata.sh
                  ${CMAKE_BINARY_DIR} ${ZELVATRIN_APP_ID} ${PROJECT_VERSION})
-set_tests_properties(packaging_metadata PROPERTIES SKIP_RETURN_CODE 77)
+set_tests_properties(packaging_metadata PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60)
