@@ -7,6 +7,7 @@ set(ZELVATRIN_THREAD_TESTS
     tst_cli
     tst_closeduringconversion
     tst_conversionjob
+    tst_timedconversion
     tst_fanandacceleration
     tst_filefaults
     tst_hostileinput
