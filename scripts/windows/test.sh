@@ -63,6 +63,8 @@ cmake -S "$repo" -B "$windows" -DCMAKE_CROSSCOMPILING_EMULATOR="$WINE" >/dev/nul
 cmake --build "$windows" -j "$jobs"
 cat "$windows/tests/left-out-on-windows.txt"
 (cd "$windows" && ctest --output-on-failure -j "$jobs") || failed=1
+# A program that a failed or timed-out test left running would keep every later wait open.
+"$WINESERVER" -k 2>/dev/null || true
 
 echo "== zelvatrin-cli.exe against the Linux build"
 compare() { # <folder of sources> <label>
