@@ -1,17 +1,13 @@
 #include "conversionsandbox.h"
+#include "pipewait.h"
 #include "core/job/progresscodes.h"
 
-#include <QDeadlineTimer>
 #include <QFileInfo>
 
-#include <atomic>
 #include <optional>
-#include <thread>
 
 #ifndef Q_OS_WIN
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #endif
 
 // A whole job on the worker: the codes it sends, in order, and what it leaves on disk.
@@ -400,22 +396,8 @@ void TestConversionJob::sourceIsANamedPipe()
     QVERIFY(QFile::remove(box.sourcePath()));
     QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
 
-    std::atomic<bool> done{false};
     QString codes;
-    std::thread converting([&] {
-        codes = box.convertHere();
-        done = true;
-    });
-    const QDeadlineTimer bound(30000);
-    while (!done && !bound.hasExpired())
-        QThread::msleep(10);
-    const bool waited = !done;
-    if (waited) {
-        const int writer = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK);
-        if (writer >= 0)
-            ::close(writer);
-    }
-    converting.join();
+    const bool waited = testenv::waitedForPipe(pipe, [&] { codes = box.convertHere(); });
     QVERIFY2(!waited, "the job waited for the pipe at the source's name");
     QCOMPARE(codes, QStringLiteral("4"));
     QCOMPARE(testenv::readFile(box.outputPath()), earlierOutput);

@@ -1,5 +1,6 @@
 #include "conversionsandbox.h"
 #include "linkracer.h"
+#include "pipewait.h"
 #include "core/reading/blocklinereader.h"
 #include "core/output/gcodewriter.h"
 #include "core/output/frontbehindoutput.h"
@@ -7,18 +8,11 @@
 #include "referencepass.h"
 
 #include <QBuffer>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
-#include <QThread>
-
-#include <atomic>
-#include <thread>
 
 #ifndef Q_OS_WIN
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #endif
 
 // The output is written in one pass, straight into its place with the extent lines put in
@@ -164,22 +158,9 @@ void TestFrontBehindOutput::pipeAtTheNameIsReplacedWithoutWaiting()
     ConversionSandbox box;
     const QByteArray pipe = QFile::encodeName(box.outputPath());
     QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
-    std::atomic<bool> done{false};
     QByteArray output;
-    std::thread writing([&] {
-        output = writtenInOnePass(box.outputPath(), {"G1 X1 Y2\n"}, 0);
-        done = true;
-    });
-    const QDeadlineTimer bound(30000);
-    while (!done && !bound.hasExpired())
-        QThread::msleep(10);
-    const bool waited = !done;
-    if (waited) {
-        const int writer = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK);
-        if (writer >= 0)
-            ::close(writer);
-    }
-    writing.join();
+    const bool waited = testenv::waitedForPipe(
+        pipe, [&] { output = writtenInOnePass(box.outputPath(), {"G1 X1 Y2\n"}, 0); });
     QVERIFY2(!waited, "the output waited for the pipe at its name");
     QCOMPARE(output, filledFront + "G1 X1 Y2\n");
 #endif
