@@ -43,6 +43,14 @@ QStringList boldParagraphs(const QTextDocument &pane)
     return bold;
 }
 
+// Select pressed, with `path` as the file the user picks in the dialog.
+void selectThroughChooser(Marvolund &window, const QString &path)
+{
+    Marvolund::setFileChooser([&](QWidget *, const QString &, const QString &, const QString &) { return path; });
+    window.findChild<QPushButton *>("Select_Btn")->click();
+    Marvolund::setFileChooser(nullptr);
+}
+
 } // namespace
 
 void TestWindowConversion::selectAndSwitch_data()
@@ -63,13 +71,9 @@ void TestWindowConversion::selectAndSwitch()
 
     Marvolund window;
     window.show();
-    Marvolund::setFileChooser([&](QWidget *, const QString &, const QString &, const QString &) {
-        return prints + source;
-    });
     auto *select = window.findChild<QPushButton *>("Select_Btn");
     auto *convert = window.findChild<QPushButton *>("Switch_Btn");
-    select->click();
-    Marvolund::setFileChooser(nullptr);
+    selectThroughChooser(window, prints + source);
     QVERIFY(convert->isVisible());
     convert->click();
 
@@ -106,11 +110,7 @@ void TestWindowConversion::heightTypedWithDecimalComma()
 
     Marvolund window;
     window.show();
-    Marvolund::setFileChooser([&](QWidget *, const QString &, const QString &, const QString &) {
-        return prints + "twotone.gcode";
-    });
-    window.findChild<QPushButton *>("Select_Btn")->click();
-    Marvolund::setFileChooser(nullptr);
+    selectThroughChooser(window, prints + "twotone.gcode");
     auto *height = window.findChild<QLineEdit *>("fanonheight");
     height->clear();
     QTest::keyClicks(height, "0,6");
@@ -174,11 +174,9 @@ void TestWindowConversion::progressWhileHeldBack()
     QVERIFY(testenv::writeFile(path, source));
     Marvolund window;
     window.show();
-    Marvolund::setFileChooser([&](QWidget *, const QString &, const QString &, const QString &) { return path; });
     auto *convert = window.findChild<QPushButton *>("Switch_Btn");
     auto *browser = window.findChild<QTextBrowser *>("textBrowser");
-    window.findChild<QPushButton *>("Select_Btn")->click();
-    Marvolund::setFileChooser(nullptr);
+    selectThroughChooser(window, path);
     QVERIFY(convert->isVisible());
     const QStringList report = browser->toPlainText().split('\n');
     QCOMPARE(report.first(), "You selected is  " + name);
@@ -304,11 +302,7 @@ void TestWindowConversion::idleNozzleFromTheProfile()
 
     Marvolund window;
     window.show();
-    Marvolund::setFileChooser([&](QWidget *, const QString &, const QString &, const QString &) {
-        return prints + "twotone.gcode";
-    });
-    window.findChild<QPushButton *>("Select_Btn")->click();
-    Marvolund::setFileChooser(nullptr);
+    selectThroughChooser(window, prints + "twotone.gcode");
     auto *convert = window.findChild<QPushButton *>("Switch_Btn");
     const QString planLine = "Idle nozzle at 170 °C: T0 stays hot between its uses, T1 stays hot between its "
                              "uses; of the heating, 0 s falls at tool changes.";
