@@ -86,6 +86,15 @@ PreviewRequest requestFor(const QString &file, int stretches = 0)
     return request;
 }
 
+// One layer of the known print, without the layers below it.
+PreviewRequest knownLayerAlone(int layer)
+{
+    PreviewRequest request = requestFor(testenv::fixturePath("preview/ZV_known.gcode"));
+    request.layer = layer;
+    request.layersBelow = false;
+    return request;
+}
+
 // Layers that rise, each lifted on a line of its own, the tool changed every third one.
 QByteArray risingLayers(const QByteArray &print, int count)
 {
@@ -458,10 +467,7 @@ void TestPreviewRenderer::marksWhereTheyHappen()
 {
     // The known print's first layer ends on its way to T1, which is selected at (30, 40);
     // T0's retraction lies at (60, 30).
-    const QString file = testenv::fixturePath("preview/ZV_known.gcode");
-    PreviewRequest request = requestFor(file);
-    request.layer = 0;
-    request.layersBelow = false;
+    PreviewRequest request = knownLayerAlone(0);
     const PreviewResult marked = renderPreview(request);
     QCOMPARE(int(marked.error), int(PreviewError::None));
     QCOMPARE(marked.legend.layerToolChanges, 1);
@@ -485,10 +491,7 @@ void TestPreviewRenderer::layerUpToAMove()
 {
     // The second layer, by T1: from (30, 40) to (60, 40), then on to (90, -10); then a travel
     // to where the next layer starts.
-    const QString file = testenv::fixturePath("preview/ZV_known.gcode");
-    PreviewRequest request = requestFor(file);
-    request.layer = 1;
-    request.layersBelow = false;
+    PreviewRequest request = knownLayerAlone(1);
     const PreviewResult whole = renderPreview(request);
     QCOMPARE(int(whole.error), int(PreviewError::None));
     QCOMPARE(whole.moves, 3);
