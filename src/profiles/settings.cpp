@@ -72,6 +72,14 @@ Settings::~Settings()
     delete ui;
 }
 
+// A wrapped note's height follows its width, which a window's layout does not ask for itself:
+// once the note has its width, it keeps the height it needs and the window grows to hold it.
+void Settings::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    ui->standbyNote->setMinimumHeight(ui->standbyNote->heightForWidth(ui->standbyNote->width()));
+}
+
 void Settings::fillProfileList()
 {
     // Without a documents location there is no folder to list (an empty path would list the

@@ -26,6 +26,9 @@ private slots:
     void on_saveasBtn_clicked();
     void on_deleteBtn_clicked();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void showPlate(const QString &xText, const QString &yText);
     // The selected profile's widths and its Start and End blocks, from the record.

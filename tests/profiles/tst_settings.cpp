@@ -439,6 +439,16 @@ private slots:
         QCOMPARE(converter.standbytemp, QStringLiteral("170"));
     }
 
+    // The idle nozzle's explanation wraps over several lines; it is shown whole when the
+    // window opens.
+    void standbyNoteWhole()
+    {
+        Settings *settings = openSettings();
+        QVERIFY(QTest::qWaitForWindowExposed(settings));
+        auto *note = settings->findChild<QLabel *>("standbyNote");
+        QVERIFY2(note->height() >= note->heightForWidth(note->width()),
+                 qPrintable(QStringLiteral("%1 px of the %2 it needs").arg(note->height()).arg(note->heightForWidth(note->width()))));
+    }
     void save_data()
     {
         QTest::addColumn<QString>("name");
