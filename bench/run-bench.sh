@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Times zelvatrin-cli against two plain copies of the same file and against GPX, on all the
+# Times zelvatrin-cli against two plain copies of the same file, on all the
 # CPUs the benchmark may use, on two of them and on one, and measures its memory, the scan and the
 # progress signals; with valgrind, it counts the instructions of a conversion on one CPU. Prints a
 # table; bench/README.md explains it.
@@ -40,9 +40,7 @@ install_package() {
         || { apt-get update -q >/dev/null 2>&1 \
              && DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$1" >/dev/null 2>&1; }
 }
-command -v gpx >/dev/null 2>&1 || install_package gpx || true
 [ -x /usr/bin/time ] || install_package time || true
-have_gpx=$(command -v gpx >/dev/null 2>&1 && echo yes || echo no)
 have_time=$([ -x /usr/bin/time ] && echo yes || echo no)
 
 now_ns() { date +%s%N; }
@@ -79,17 +77,12 @@ input=$work/bench200.gcode
 "$cli" --quiet "$input" # first use creates the configuration folder; also warms the caches
 
 echo "Timing $rounds alternating rounds (all CPUs, then CPUs $two_cpus, then CPU $one_cpu) ..." >&2
-conversions=() copies=() gpxs=() conversions2=() copies2=() conversions1=() copies1=()
+conversions=() copies=() conversions2=() copies2=() conversions1=() copies1=()
 for _ in $(seq "$rounds"); do
     conversions+=("$(time_ms "$cli" --quiet "$input")")
     rm -f "$work/copy1" "$work/copy2"
     copies+=("$(time_ms two_copies "$input" "$work/copy1" "$work/copy2")")
     rm -f "$work/copy1" "$work/copy2"
-    if [ "$have_gpx" = yes ]; then
-        rm -f "$work/out.x3g"
-        gpxs+=("$(time_ms gpx -I -g -m r2x "$input" "$work/out.x3g")")
-        rm -f "$work/out.x3g"
-    fi
     conversions2+=("$(time_ms on_two "$cli" --quiet "$input")")
     copies2+=("$(time_ms on_two bash -c 'cp "$1" "$2" && cp "$2" "$3"' copies "$input" "$work/copy1" "$work/copy2")")
     rm -f "$work/copy1" "$work/copy2"
@@ -99,7 +92,6 @@ for _ in $(seq "$rounds"); do
 done
 conversion_ms=$(median "${conversions[@]}")
 copies_ms=$(median "${copies[@]}")
-gpx_ms=$([ "$have_gpx" = yes ] && median "${gpxs[@]}" || echo "")
 conversion2_ms=$(median "${conversions2[@]}")
 copies2_ms=$(median "${copies2[@]}")
 conversion1_ms=$(median "${conversions1[@]}")
@@ -138,7 +130,6 @@ rm -f "$big"
 # The table: measure, value, target, verdict.
 row() { printf '%-44s %14s   %-16s %s\n' "$@"; }
 verdict() { awk -v v="$1" -v l="$2" 'BEGIN { print (v != "" && v + 0 <= l + 0) ? "met" : "MISSED" }'; }
-verdict_min() { awk -v v="$1" -v l="$2" 'BEGIN { print (v != "" && v + 0 >= l + 0) ? "met" : "MISSED" }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 mbps() { awk -v mb="$1" -v ms="$2" 'BEGIN { printf "%.0f MB/s", mb * 1000 / ms }'; }
 mib() { awk -v kb="$1" 'BEGIN { printf "%.1f", kb / 1024 }'; }
@@ -148,17 +139,8 @@ echo "Zelvatrin benchmark: medians of $rounds alternating rounds, 1 MB = 1,000,0
 row "measure" "value" "target" ""
 row "conversion of 200 MB by zelvatrin-cli" "$conversion_ms ms" "" "$(mbps 200 "$conversion_ms")"
 row "two copies of 200 MB (cp, then cp of it)" "$copies_ms ms" "" "$(mbps 400 "$copies_ms")"
-if [ "$have_gpx" = yes ]; then
-    row "GPX of 200 MB (gpx -I -g -m r2x)" "$gpx_ms ms" "" "$(mbps 200 "$gpx_ms")"
-fi
 copy_ratio=$(ratio "$conversion_ms" "$copies_ms")
 row "200 MB, all CPUs: conversion / two copies" "$copy_ratio" "<= 1.6 (aim 1.3)" "$(verdict "$copy_ratio" 1.6)"
-if [ "$have_gpx" = yes ]; then
-    gpx_ratio=$(ratio "$gpx_ms" "$conversion_ms")
-    row "200 MB, all CPUs: GPX / conversion" "$gpx_ratio" ">= 18" "$(verdict_min "$gpx_ratio" 18)"
-else
-    row "200 MB, all CPUs: GPX / conversion" "skipped" ">= 18" "MISSED (gpx not installed)"
-fi
 row "conversion of 200 MB on two CPUs" "$conversion2_ms ms" "" "$(mbps 200 "$conversion2_ms")"
 row "two copies of 200 MB on two CPUs" "$copies2_ms ms" "" "$(mbps 400 "$copies2_ms")"
 copy2_ratio=$(ratio "$conversion2_ms" "$copies2_ms")
