@@ -28,7 +28,8 @@ public:
     // A value not yet known: one U+0000 character, which converts to 0.
     static QString unknownValue();
 
-    // Profile store: files in the configuration folder.
+    // Profile store: files in the configuration folder. Defined with the store, in
+    // profiles/recordprofile.cpp, so that core needs nothing of profiles.
     void loadProfile(const QString &fileName);
     void loadCache();
     // Both give false when the file could not be written; the earlier file then stays.
