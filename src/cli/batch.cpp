@@ -261,6 +261,7 @@ bool Batch::writePicture(const QString &picture)
     request.file = converter.outputfile;
     request.printerTime = hoursAndMinutes(converter.result.printtime.printSeconds);
     request.plate = QSizeF(converter.job.xwidth.toDouble(), converter.job.ywidth.toDouble());
+    request.heaterRates = converter.job.heaterrates;
     request.size = options.previewSize();
     const PreviewResult result = renderPreview(request);
     if (result.error != PreviewError::None) {

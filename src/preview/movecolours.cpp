@@ -24,6 +24,7 @@ Palette palette(bool faded, const bool (&tooCoolTools)[2])
     colours.colour[StartTool] = colours.colour[Tool0];
     colours.colour[OffPlate] = faded ? fadedOffPlate : offPlate;
     colours.colour[Travel] = travel;
+    colours.colour[Cold] = faded ? fadedCold : cold;
     return colours;
 }
 

@@ -16,7 +16,8 @@ enum Code : uchar {
     StartTool = 3, // the tool a stretch started with, not yet known where it was drawn
     OffPlate = 4,
     Travel = 5,
-    CodeCount = 6
+    Cold = 6, // printed by a nozzle below its print temperature
+    CodeCount = 7
 };
 
 inline constexpr QRgb tool[2] = {qRgb(0, 114, 178), qRgb(230, 159, 0)};
@@ -29,6 +30,10 @@ inline constexpr QRgb fadedOffPlate = qRgb(232, 182, 182);
 // from both nozzles' colours and from the red beyond the plate.
 inline constexpr QRgb tooCool = qRgb(204, 121, 167);
 inline constexpr QRgb fadedTooCool = qRgb(236, 209, 224);
+// A move printed below the nozzle's print temperature: a bluish green, apart from all of the
+// above for the common kinds of colour blindness too.
+inline constexpr QRgb cold = qRgb(0, 158, 115);
+inline constexpr QRgb fadedCold = qRgb(182, 221, 210);
 
 // The code of an extrusion by `tool` (0, 1 or the start's).
 Code extrusionCode(int tool);

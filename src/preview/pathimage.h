@@ -24,6 +24,8 @@ public:
 
     void extrude(int tool, QPointF from, QPointF to) override;
     void travel(QPointF from, QPointF to) override;
+    // An extrusion drawn in `code` rather than its tool's.
+    void extrudeAs(movecolours::Code code, QPointF from, QPointF to) { line(code, from, to); }
     // Draws what is still pending; returns the pixels touched.
     QRect finish();
 

@@ -67,6 +67,15 @@ QVector<Item> itemsOf(const LegendFacts &facts)
             add(previewtexts::grams.arg(facts.grams[tool])).indented = true;
         if (!facts.plan[tool].isEmpty())
             add(facts.plan[tool]).indented = true;
+        if (facts.coldChecked[tool] && facts.coldMoves[tool] == 0)
+            add(previewtexts::noColdMoves).indented = true;
+        if (facts.coldChecked[tool] && facts.coldMoves[tool] > 0) {
+            QString text = facts.coldMoves[tool] == 1 ? previewtexts::coldMove
+                                                      : previewtexts::coldMoves.arg(facts.coldMoves[tool]);
+            if (facts.coldFromLayer[tool] > 0)
+                text += previewtexts::coldFirstLayer.arg(facts.coldFromLayer[tool]);
+            add(text).swatches.append(movecolours::cold);
+        }
         if (facts.tooCool[tool])
             add(previewtexts::tooCool).swatches.append(movecolours::tooCool);
         if (tool == 1 && facts.leftPrintsWithRight)
@@ -93,6 +102,8 @@ QVector<Item> itemsOf(const LegendFacts &facts)
         }
         if (facts.retractions)
             add(previewtexts::retractionsMarked).swatches.append(previewcolours::mark);
+        if (facts.coldMoves[0] + facts.coldMoves[1] > 0)
+            add(previewtexts::coldMarked.arg(facts.layerColdMoves)).swatches.append(movecolours::cold);
     }
     if (facts.hasExtents) {
         Item &extents = add(previewtexts::extents);

@@ -18,6 +18,12 @@ struct LegendFacts
     QString temperature[2];      // as the file heats each nozzle, empty when it does not say
     bool tooCool[2] = {false, false}; // heated below what it extrudes at: nothing of it counted
     QString plan[2]; // the temperature plan's line of each nozzle, empty with the mode off
+    // Of a nozzle with a print temperature to keep: its moves printed below it, and the layer
+    // of the first (from 1; 0: not known).
+    bool coldChecked[2] = {false, false};
+    qint64 coldMoves[2] = {0, 0};
+    int coldFromLayer[2] = {0, 0};
+    int layerColdMoves = 0; // in the layer shown
     // E1 at the temperature where every tool change selects T0, so T1's parts print with T0.
     bool leftPrintsWithRight = false;
     int layer = 0; // the layer shown, from 1

@@ -100,6 +100,18 @@ void drawMarks(QPainter &painter, const PreviewLayout &layout, const LayerMoves 
     painter.setClipping(false);
 }
 
+void drawColdMarks(QPainter &painter, const PreviewLayout &layout, const std::vector<QPointF> &starts)
+{
+    painter.setClipRect(layout.plotArea());
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const double size = layout.fontPixels() * 0.6;
+    painter.setPen(QPen(QColor(previewcolours::mark), 1));
+    painter.setBrush(QColor(movecolours::cold));
+    for (const QPointF &start : starts)
+        painter.drawRect(QRectF(layout.toPicture(start) - QPointF(size / 2, size / 2), QSizeF(size, size)));
+    painter.setClipping(false);
+}
+
 void drawNozzle(QPainter &painter, const PreviewLayout &layout, QPointF at)
 {
     painter.setClipRect(layout.plotArea());

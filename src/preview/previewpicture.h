@@ -2,7 +2,10 @@
 
 #include "preview/layermoves.h"
 
+#include <QPointF>
 #include <QRectF>
+
+#include <vector>
 
 class PreviewLayout;
 class QPainter;
@@ -19,6 +22,9 @@ QRectF originLabelArea(const PreviewLayout &layout);
 // changes, a dot where filament is pulled back, a ring where it is pushed again.
 void drawMarks(QPainter &painter, const PreviewLayout &layout, const LayerMoves &layer, int moves, bool toolChanges,
                bool retractions);
+// A square in the colour of cold moves where each run of them starts, of a size that shows at
+// any zoom.
+void drawColdMarks(QPainter &painter, const PreviewLayout &layout, const std::vector<QPointF> &starts);
 // Where the nozzle stands after the last move shown.
 void drawNozzle(QPainter &painter, const PreviewLayout &layout, QPointF at);
 } // namespace previewpicture

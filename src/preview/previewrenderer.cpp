@@ -1,5 +1,6 @@
 #include "preview/previewrenderer.h"
 
+#include "preview/colddrawing.h"
 #include "preview/layermoves.h"
 #include "preview/movecolours.h"
 #include "preview/pathimage.h"
@@ -13,6 +14,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <future>
 
 namespace {
 
@@ -147,6 +149,12 @@ PreviewLayout layoutFor(const PreviewRequest &request, const PrintHeader &header
     widest.z = 8888;
     widest.fadedBelow = widest.travel = widest.toolChanges = widest.retractions = true;
     widest.layerToolChanges = widest.allToolChanges = 88888;
+    for (int tool = 0; tool < 2; ++tool) {
+        widest.coldChecked[tool] = header.plan[tool].prints;
+        widest.coldMoves[tool] = widest.coldChecked[tool] ? 88888888 : 0;
+        widest.coldFromLayer[tool] = 88888;
+    }
+    widest.layerColdMoves = 88888;
     widest.gridStep = 1000;
     const int font = PreviewLayout::fontPixelsFor(request.size);
     return PreviewLayout(
@@ -164,6 +172,29 @@ PreviewResult failure(PreviewError error)
 bool sameVersion(const PrintIndex &index, const QFileInfo &info)
 {
     return index.size == info.size() && index.modified == info.lastModified();
+}
+
+// The moves below print temperature can only be told where the file's temperature plan gives
+// the print temperatures; without a plan both nozzles are heated to them before the model
+// and kept there.
+ColdMoves coldMovesOf(const PreviewRequest &request, const PrintHeader &header, PreviewProgress *progress)
+{
+    int printAt[2];
+    for (int tool = 0; tool < 2; ++tool)
+        printAt[tool] = header.plan[tool].prints ? header.plan[tool].printsAt : 0;
+    return ColdMoves::find(request.file, printAt, request.heaterRates, progress);
+}
+
+// The layer (from 1) of the first cold move of `tool`, 0 when not kept.
+int firstColdLayer(const PrintIndex &index, int tool)
+{
+    for (const ColdMoves::Run &run : index.cold.runs) {
+        if (run.tool == tool)
+            return int(std::upper_bound(index.layers.begin(), index.layers.end(), run.first,
+                                        [](qint64 at, const LayerStart &layer) { return at < layer.offset; })
+                       - index.layers.begin());
+    }
+    return 0;
 }
 
 PreviewResult renderOnce(const PreviewRequest &request, PreviewProgress *progress)
@@ -192,6 +223,10 @@ PreviewResult renderOnce(const PreviewRequest &request, PreviewProgress *progres
     RangeDrawing below;
     bool belowDrawn = false;
     if (!index || !sameVersion(*index, info)) {
+        // The printer's time model reads the file on a thread of its own while it is drawn.
+        const bool checks = header.plan[0].prints || header.plan[1].prints;
+        std::future<ColdMoves> cold = std::async(checks ? std::launch::async : std::launch::deferred,
+                                                 [&] { return coldMovesOf(request, header, progress); });
         below = drawBelow(job, header, header.fileSize, cache, true, request.stretches);
         if (cancelled())
             return failure(PreviewError::Cancelled);
@@ -199,7 +234,13 @@ PreviewResult renderOnce(const PreviewRequest &request, PreviewProgress *progres
             return failure(PreviewError::Unreadable);
         if (below.endOfModel < 0)
             return failure(PreviewError::Incomplete);
-        index = indexOf(below, header, info);
+        std::shared_ptr<PrintIndex> whole = indexOf(below, header, info);
+        whole->cold = cold.get();
+        if (cancelled())
+            return failure(PreviewError::Cancelled);
+        if (whole->cold.failed)
+            return failure(PreviewError::Unreadable);
+        index = whole;
         belowDrawn = true;
     }
     const int layers = int(index->layers.size());
@@ -240,6 +281,15 @@ PreviewResult renderOnce(const PreviewRequest &request, PreviewProgress *progres
     }
     if (cancelled())
         return failure(PreviewError::Cancelled);
+    // The cold moves over what is drawn of them, each image's own.
+    const std::vector<ColdMoves::Run> &runs = index->cold.runs;
+    if (request.layersBelow && shown > 0)
+        ColdDrawing::draw(request.file, layout, header.bodyStart, index->layers, runs, 0,
+                          index->layers[size_t(shown)].offset, below.codes);
+    ColdDrawing coldHere;
+    if (shown >= 0)
+        coldHere = ColdDrawing::draw(request.file, layout, header.bodyStart, index->layers, runs,
+                                     index->layers[size_t(shown)].offset, drawnEnd, layer.codes);
 
     QImage picture(request.size, QImage::Format_RGB32);
     picture.fill(previewcolours::background);
@@ -269,9 +319,16 @@ PreviewResult renderOnce(const PreviewRequest &request, PreviewProgress *progres
     facts.retractions = request.retractions;
     facts.layerToolChanges = moves.toolChanges();
     facts.allToolChanges = index->toolChanges;
+    for (int tool = 0; tool < 2; ++tool) {
+        facts.coldChecked[tool] = index->cold.checked[tool];
+        facts.coldMoves[tool] = index->cold.count[tool];
+        facts.coldFromLayer[tool] = facts.coldMoves[tool] > 0 ? firstColdLayer(*index, tool) : 0;
+    }
+    facts.layerColdMoves = coldHere.moves;
     painter.begin(&picture);
     previewpicture::drawMarks(painter, layout, moves, partial ? lastMove : int(moves.moves.size()), request.toolChanges,
                               request.retractions);
+    previewpicture::drawColdMarks(painter, layout, coldHere.starts);
     if (partial)
         previewpicture::drawNozzle(painter, layout, moves.moves[size_t(lastMove)].to);
     previewpicture::drawOrigin(painter, layout);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/timing/printerlimits.h"
 #include "preview/belowcache.h"
+#include "preview/coldmoves.h"
 #include "preview/previewlegend.h"
 #include "preview/previewlayout.h"
 #include "preview/printheader.h"
@@ -25,6 +27,8 @@ struct PrintIndex
     double filament[2] = {0, 0};    // net millimetres of T0 and T1, the priming lines included
     qint64 endOfModel = 0;          // where the layers end
     qint64 toolChanges = 0;         // in the whole file, the priming's included
+    // Where a temperature plan gives the print temperatures: the moves printed below them.
+    ColdMoves cold;
 };
 
 // One picture to make.
@@ -33,6 +37,7 @@ struct PreviewRequest
     QString file;
     QString printerTime; // for the legend, empty when not known
     QSizeF plate; // millimetres
+    HeaterRates heaterRates; // of the printer, for the nozzles' temperatures as the file heats them
     QSize size;   // pixels
     // From an earlier picture of the same file; without it (or when the file changed since)
     // the whole file is read first.

@@ -39,14 +39,15 @@ void readPlan(std::string_view line, PrintHeader::NozzlePlan plan[2])
     const QString text = QString::fromLatin1(line.data(), int(line.size()));
     const int tool = text.left(1).toInt();
     static const QRegularExpression printing(
-        QStringLiteral("^\\d: prints at \\d+ C, rests (\\d+) times at (\\d+) C, waits (\\d+) s"));
+        QStringLiteral("^\\d: prints at (\\d+) C, rests (\\d+) times at (\\d+) C, waits (\\d+) s"));
     const QRegularExpressionMatch match = printing.match(text);
     PrintHeader::NozzlePlan &nozzle = plan[tool == 1 ? 1 : 0];
     nozzle.given = true;
     nozzle.prints = match.hasMatch();
-    nozzle.rests = match.captured(1).toInt();
-    nozzle.standby = match.captured(2).toInt();
-    nozzle.waits = match.captured(3).toInt();
+    nozzle.printsAt = match.captured(1).toInt();
+    nozzle.rests = match.captured(2).toInt();
+    nozzle.standby = match.captured(3).toInt();
+    nozzle.waits = match.captured(4).toInt();
 }
 
 // The first line of a converted file, or what is left of it in a file cut inside it.

@@ -28,6 +28,7 @@ struct PrintHeader
     {
         bool given = false;
         bool prints = false;
+        int printsAt = 0; // its print temperature, °C
         int rests = 0;
         int standby = 0;
         int waits = 0; // seconds at tool changes

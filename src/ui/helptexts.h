@@ -68,7 +68,9 @@ inline const QString idleNozzleHelp = QStringLiteral(
     "briefly stays hot, one that has printed its last part is switched off (M104 T1 S0), and one "
     "that never prints is neither heated nor primed. After 'Switch' the pane says how often each "
     "nozzle rests and how long the printer waits at tool changes; the Preview's legend says it "
-    "under each nozzle. Leave the standby temperature empty to keep both nozzles hot.<br><br>");
+    "under each nozzle, and that no move is printed below its print temperature (a move that is, "
+    "in a file whose heater lines were changed by hand, is drawn green and counted). Leave the "
+    "standby temperature empty to keep both nozzles hot.<br><br>");
 inline const QString warningsIntro = QStringLiteral(
     "<strong>Warnings.</strong> Bold lines in the message pane before or after 'Calculating'. "
     "The new file is written all the same; read them before hours of printing.<br><br>");

@@ -285,7 +285,7 @@ void Marvolund::on_settings_clicked()
 
 void Marvolund::on_preview_clicked()
 {
-    openPreviewWindow(this, writtenOutput, writtenPlate, writtenTime);
+    openPreviewWindow(this, writtenOutput, writtenPlate, writtenTime, writtenRates);
 }
 
 void Marvolund::initConfigFolder()
@@ -390,7 +390,8 @@ void Marvolund::showFinished()
     writtenOutput = converter.outputfile;
     writtenPlate = QSizeF(converter.job.xwidth.toDouble(), converter.job.ywidth.toDouble());
     writtenTime = converter.result.printtime;
-    rereadPreviewWindows(this, writtenOutput, writtenPlate, writtenTime);
+    writtenRates = converter.job.heaterrates;
+    rereadPreviewWindows(this, writtenOutput, writtenPlate, writtenTime, writtenRates);
     offerButtonsAgain();
 }
 

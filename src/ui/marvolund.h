@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/timing/printerlimits.h"
 #include "core/timing/printtime.h"
 
 #include "ui/fontfit.h"
@@ -83,8 +84,10 @@ private:
     QTextCursor progressCursor;
     int notmakerbot = 0;
     SourceStamp scannedSource;
-    // The last output this window wrote and the plate it was converted for: what Preview shows.
+    // The last output this window wrote and the plate and heaters it was converted for: what
+    // Preview shows.
     QString writtenOutput;
     QSizeF writtenPlate;
     PrintTime writtenTime;
+    HeaterRates writtenRates;
 };

@@ -18,11 +18,13 @@
 
 #include <algorithm>
 
-PreviewWindow::PreviewWindow(QWidget *owner, const QString &file, QSizeF plate, const PrintTime &time)
+PreviewWindow::PreviewWindow(QWidget *owner, const QString &file, QSizeF plate, const PrintTime &time,
+                             const HeaterRates &rates)
     : QDialog(owner, Qt::Window | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint)
     , file(file)
     , plate(plate)
     , time(time)
+    , rates(rates)
     , picture(new PreviewCanvas(this))
     , layerText(new QLabel(this))
     , layers(new QSlider(Qt::Horizontal, this))
@@ -128,9 +130,10 @@ PreviewWindow::PreviewWindow(QWidget *owner, const QString &file, QSizeF plate, 
     connect(picture, &PreviewCanvas::panAsked, this, &PreviewWindow::panBy);
 }
 
-void PreviewWindow::reread(QSizeF plate, const PrintTime &time)
+void PreviewWindow::reread(QSizeF plate, const PrintTime &time, const HeaterRates &rates)
 {
     this->time = time;
+    this->rates = rates;
     // On another plate the view looked at may show nothing of the print: framed again.
     if (plate != this->plate)
         frame(zoom.withPlate);
@@ -158,6 +161,7 @@ void PreviewWindow::requestPicture()
     request.file = file;
     request.printerTime = time.printSeconds > 0 ? hoursAndMinutes(time.printSeconds) : QString();
     request.plate = plate;
+    request.heaterRates = rates;
     request.size = picture->pictureRoom().boundedTo(QSize(PreviewLayout::maximumSide, PreviewLayout::maximumSide));
     request.index = index;
     // The layer chosen stays chosen when the file is read again.
@@ -304,16 +308,18 @@ void PreviewWindow::frame(bool withPlate)
     settle.start();
 }
 
-void openPreviewWindow(QWidget *owner, const QString &file, QSizeF plate, const PrintTime &time)
+void openPreviewWindow(QWidget *owner, const QString &file, QSizeF plate, const PrintTime &time,
+                       const HeaterRates &rates)
 {
-    auto *window = new PreviewWindow(owner, file, plate, time);
+    auto *window = new PreviewWindow(owner, file, plate, time, rates);
     window->show();
 }
 
-void rereadPreviewWindows(QWidget *owner, const QString &file, QSizeF plate, const PrintTime &time)
+void rereadPreviewWindows(QWidget *owner, const QString &file, QSizeF plate, const PrintTime &time,
+                          const HeaterRates &rates)
 {
     for (PreviewWindow *window : owner->findChildren<PreviewWindow *>()) {
         if (window->fileShown() == file)
-            window->reread(plate, time);
+            window->reread(plate, time, rates);
     }
 }

@@ -27,11 +27,13 @@ class PreviewWindow : public QDialog
     Q_OBJECT
 public:
     // `time`: the printer's time of the file, for the layers' times; none when not known.
-    PreviewWindow(QWidget *owner, const QString &file, QSizeF plate, const PrintTime &time = PrintTime());
+    // `rates`: its heaters', for the nozzles' temperatures as the file heats them.
+    PreviewWindow(QWidget *owner, const QString &file, QSizeF plate, const PrintTime &time = PrintTime(),
+                  const HeaterRates &rates = HeaterRates());
 
     const QString &fileShown() const { return file; }
     // The file was written again, for `plate`: it is read anew.
-    void reread(QSizeF plate, const PrintTime &time);
+    void reread(QSizeF plate, const PrintTime &time, const HeaterRates &rates);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -53,6 +55,7 @@ private:
     QString file;
     QSizeF plate;
     PrintTime time;
+    HeaterRates rates;
     PreviewCanvas *picture;
     QLabel *layerText;
     QSlider *layers;
@@ -79,6 +82,8 @@ private:
 
 // Opens a new preview window of `file`, owned by `owner` (it goes with it) but not keeping the
 // program running.
-void openPreviewWindow(QWidget *owner, const QString &file, QSizeF plate, const PrintTime &time = PrintTime());
+void openPreviewWindow(QWidget *owner, const QString &file, QSizeF plate, const PrintTime &time = PrintTime(),
+                       const HeaterRates &rates = HeaterRates());
 // The preview windows of `owner` that show `file` read it again.
-void rereadPreviewWindows(QWidget *owner, const QString &file, QSizeF plate, const PrintTime &time = PrintTime());
+void rereadPreviewWindows(QWidget *owner, const QString &file, QSizeF plate, const PrintTime &time = PrintTime(),
+                          const HeaterRates &rates = HeaterRates());

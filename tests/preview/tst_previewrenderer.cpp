@@ -57,6 +57,8 @@ private slots:
     void nozzleTemperatures();
     void nozzlePlans_data();
     void nozzlePlans();
+    void movesBelowPrintTemperature_data();
+    void movesBelowPrintTemperature();
     void legendFitsAnySize_data();
     void legendFitsAnySize();
     void nameBreaksWhereNeeded_data();
@@ -210,6 +212,16 @@ std::array<double, 2> plainNetFilament(const QByteArray &print)
         }
     }
     return total;
+}
+
+// The legend of `facts` alone, as `result`'s picture places it.
+QImage legendImage(const PreviewResult &result, const LegendFacts &facts)
+{
+    QImage image(result.layout.legendArea().size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    previewlegend::draw(painter, image.rect(), facts, result.layout.fontPixels(), result.layout.legendColumns());
+    return image;
 }
 
 } // namespace
@@ -963,13 +975,7 @@ void TestPreviewRenderer::nozzleTemperatures()
     QCOMPARE(header.temperature[0], t0TooCool ? QString("160") : QString("230"));
 
     // What the legend says for each is drawn: without it, it would look otherwise.
-    const auto legendOf = [&result](const LegendFacts &facts) {
-        QImage image(result.layout.legendArea().size(), QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        previewlegend::draw(painter, image.rect(), facts, result.layout.fontPixels(), result.layout.legendColumns());
-        return image;
-    };
+    const auto legendOf = [&result](const LegendFacts &facts) { return legendImage(result, facts); };
     LegendFacts plain = result.legend;
     plain.leftPrintsWithRight = false;
     plain.tooCool[0] = plain.tooCool[1] = false;
@@ -1011,16 +1017,84 @@ void TestPreviewRenderer::nozzlePlans()
     QCOMPARE(int(result.error), int(PreviewError::None));
     QTEST(result.legend.plan[0], "t0");
     QTEST(result.legend.plan[1], "t1");
-    const auto legendOf = [&result](const LegendFacts &facts) {
-        QImage image(result.layout.legendArea().size(), QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        previewlegend::draw(painter, image.rect(), facts, result.layout.fontPixels(), result.layout.legendColumns());
-        return image;
-    };
+    const auto legendOf = [&result](const LegendFacts &facts) { return legendImage(result, facts); };
     LegendFacts plain = result.legend;
     plain.plan[0] = plain.plan[1] = QString();
     QCOMPARE(legendOf(result.legend) != legendOf(plain), !comments.isEmpty());
+}
+
+void TestPreviewRenderer::movesBelowPrintTemperature_data()
+{
+    QTest::addColumn<QByteArray>("print");
+    QTest::addColumn<bool>("checked");  // the header gives the print temperatures
+    QTest::addColumn<qint64>("t1Cold"); // T1's moves below its print temperature
+
+    // T1 rests at 150 while T0 prints, and the printer does not wait for it to heat again.
+    const QByteArray plan("; Idle nozzle T0: prints at 230 C, rests 0 times at 150 C, waits 0 s at tool changes\n"
+                          "; Idle nozzle T1: prints at 215 C, rests 1 times at 150 C, waits 0 s at tool changes\n");
+    QByteArray rested = knownPrint()
+                            .replace("; Starting model codes\n", "; Starting model codes\nM104 T1 S150\nG4 S100\n")
+                            .replace("\nT1\n", "\nM104 T1 S215\nT1\n");
+    const QByteArray planned = QByteArray(rested).insert(rested.indexOf('\n', rested.indexOf("M2007")) + 1, plan);
+    QTest::newRow("heated again without a wait") << planned << true << qint64(2);
+    QTest::newRow("waited for at the change")
+        << QByteArray(planned).replace("\nT1\n", "\nM109 T1 S215\nT1\n") << true << qint64(0);
+    QTest::newRow("a few degrees below, within the allowance")
+        << QByteArray(planned).replace("G4 S100", "G4 S1") << true << qint64(0);
+    // Without a plan both nozzles are heated before the model and stay there: nothing to check.
+    QTest::newRow("no plan in the header") << rested << false << qint64(0);
+}
+
+// The printer's time model, fed the file, tells the nozzle's temperature as each extruding move
+// starts: a move more than 5 degrees below its print temperature is drawn in a colour of its own,
+// in the layer shown and faded below it, with a square where a run of them starts, and the
+// legend counts them.
+void TestPreviewRenderer::movesBelowPrintTemperature()
+{
+    QFETCH(QByteArray, print);
+    QFETCH(bool, checked);
+    QFETCH(qint64, t1Cold);
+    const QString file = folder->path() + "/ZV_print.gcode";
+    QVERIFY(testenv::writeFile(file, print));
+    const QPointF t1Move(45, 40), t1Start(30, 40); // T1's layer, the second
+    PreviewRequest request = requestFor(file);
+    request.cache = std::make_shared<BelowCache>();
+
+    for (const bool fromIndex : {false, true}) {
+        request.layer = 1;
+        const PreviewResult here = renderPreview(request);
+        QCOMPARE(int(here.error), int(PreviewError::None));
+        for (int tool = 0; tool < 2; ++tool)
+            QCOMPARE(here.legend.coldChecked[tool], checked);
+        QCOMPARE(here.legend.coldMoves[0], qint64(0));
+        QCOMPARE(here.legend.coldMoves[1], t1Cold);
+        QCOMPARE(here.legend.coldFromLayer[1], t1Cold > 0 ? 2 : 0);
+        QCOMPARE(here.legend.layerColdMoves, int(t1Cold));
+        QCOMPARE(colourNear(here.picture, t1Move, movecolours::cold, here.layout), t1Cold > 0);
+        QCOMPARE(colourNear(here.picture, t1Move, movecolours::tool[1], here.layout), t1Cold == 0);
+        // The square beside the move's start, where the path does not reach.
+        const QPoint beside = here.layout.toPicture(t1Start).toPoint() + QPoint(-2, -2);
+        QCOMPARE(here.picture.pixel(beside) == movecolours::cold, t1Cold > 0);
+
+        request.index = here.index; // the slider's pictures: drawn from what the first one found
+        request.layer = 2;
+        const PreviewResult above = renderPreview(request);
+        QCOMPARE(colourNear(above.picture, t1Move, movecolours::fadedCold, above.layout), t1Cold > 0);
+        QCOMPARE(above.legend.layerColdMoves, 0);
+        QCOMPARE(above.legend.coldMoves[1], t1Cold);
+        if (!fromIndex)
+            request.index.reset();
+    }
+
+    // The legend draws what it says.
+    const PreviewResult result = renderPreview(request);
+    const auto legendOf = [&result](const LegendFacts &facts) { return legendImage(result, facts); };
+    LegendFacts plain = result.legend;
+    plain.coldChecked[0] = plain.coldChecked[1] = false;
+    plain.coldMoves[1] = 0;
+    QCOMPARE(legendOf(result.legend) != legendOf(plain), checked);
+    const QImage legend = legendOf(result.legend);
+    QCOMPARE(colourIn(legend, legend.rect(), movecolours::cold), t1Cold > 0);
 }
 
 void TestPreviewRenderer::legendFitsAnySize_data()

@@ -399,6 +399,8 @@ void TimeModel::moveTimed(const MotionPlanner::Move &move, double start, double)
     const bool extrudes = move.delta[PrinterLimits::E] > 0
                           && (move.delta[PrinterLimits::X] != 0 || move.delta[PrinterLimits::Y] != 0
                               || move.delta[PrinterLimits::Z] != 0);
+    if (extrudes && extrusionWatch && (tool == 0 || tool == 1))
+        extrusionWatch(move.offset, tool, heaters[tool].temperatureAt(start));
     if (extrudes && (!anyLayer || move.z > topZ)) {
         layerTimes.push_back({move.z, start, 0});
         topZ = move.z;

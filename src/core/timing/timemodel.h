@@ -9,6 +9,7 @@
 #include <QtGlobal>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,10 @@ public:
     // The targets as the end of the file leaves them, and the rates they move at.
     const Heater &heater(HeaterIndex which) const { return heaters[which]; }
     const PrinterLimits &limits() const { return current; }
+    // Told of each move that extrudes as it starts: its line, its nozzle and that nozzle's
+    // temperature then. Set before the first read().
+    using ExtrusionWatch = std::function<void(qint64 offset, int tool, double temperature)>;
+    void watchExtrusions(ExtrusionWatch watch) { extrusionWatch = std::move(watch); }
 
 private:
     // A target change that waits for the moves before it.
@@ -95,4 +100,5 @@ private:
     const char *readable = nullptr; // the end of the bytes the line being read lies in
     qint64 fed = 0;
     bool skippingRest = false; // of a line too long to keep
+    ExtrusionWatch extrusionWatch;
 };

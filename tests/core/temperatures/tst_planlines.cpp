@@ -1,5 +1,7 @@
 #include "conversionsandbox.h"
 
+#include "preview/previewrenderer.h"
+
 #include <QStringList>
 
 // The temperature plan in converted files: which heater lines a small two-nozzle print gets,
@@ -143,6 +145,20 @@ void TestPlanLines::heaterLines()
     QFETCH(double, longestWait);
     QVERIFY2(plan.changeWaits() <= longestWait && (plan.changeWaits() > 0) == (longestWait > 0),
              qPrintable(QString::number(plan.changeWaits())));
+
+    // The Preview's time model of the written file finds no move printed below its print
+    // temperature, for each nozzle that prints.
+    PreviewRequest request;
+    request.file = sandbox.outputPath();
+    request.plate = QSizeF(200, 200);
+    request.size = QSize(400, 300);
+    request.heaterRates = converter.job.heaterrates;
+    const PreviewResult picture = renderPreview(request);
+    QCOMPARE(int(picture.error), int(PreviewError::None));
+    for (int tool = 0; tool < 2; ++tool) {
+        QCOMPARE(picture.legend.coldChecked[tool], plan.used[tool]);
+        QCOMPARE(picture.legend.coldMoves[tool], qint64(0));
+    }
 }
 
 ZV_TEST_MAIN(TestPlanLines)
