@@ -10,6 +10,9 @@ set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$repo/build-windows}
+# makensis reads the staged files from its script's folder, so the build folder is named whole.
+mkdir -p "$build"
+build=$(cd "$build" && pwd)
 jobs=${JOBS:-4}
 
 "$repo/scripts/windows/deps.sh"
