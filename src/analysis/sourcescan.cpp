@@ -3,6 +3,7 @@
 #include "analysis/boundedlines.h"
 #include "analysis/printtimetext.h"
 #include "analysis/scantexts.h"
+#include "core/platform/filetext.h"
 #include "core/record/converter.h"
 #include "core/rules/gcodetexts.h"
 
@@ -79,19 +80,19 @@ QString wordAfter(const QByteArray &line, char letter)
     int end = line.indexOf(' ', from);
     if (end < 0)
         end = line.size();
-    return QString::fromLocal8Bit(line.constData() + from, end - from);
+    return filetext::decoded(line.constData() + from, end - from);
 }
 
 // Field n of the line split at every single space, empty fields kept.
 QString field(const QByteArray &line, int n)
 {
-    return QString::fromLocal8Bit(line).section(QLatin1Char(' '), n, n);
+    return filetext::decoded(line).section(QLatin1Char(' '), n, n);
 }
 
 // The line's first run of number bytes, as text.
 QString firstNumberText(const QByteArray &line)
 {
-    return Converter::extractNumber(QString::fromLocal8Bit(line));
+    return Converter::extractNumber(filetext::decoded(line));
 }
 
 // Temperatures of 5 or less are switch-off commands, and a text that is no whole number reads as 0.
@@ -108,7 +109,7 @@ QString olderTemperature(const QByteArray &line)
     int end = from;
     while (end < line.size() && line.at(end) != ' ' && line.at(end) != ';')
         ++end;
-    return QString::fromLocal8Bit(line.constData() + from, end - from);
+    return filetext::decoded(line.constData() + from, end - from);
 }
 
 void markTool(const QByteArray &line, Converter &record)

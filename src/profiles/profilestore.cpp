@@ -1,3 +1,4 @@
+#include "core/platform/filetext.h"
 #include "core/record/configfolder.h"
 #include "profiles/profilerules.h"
 #include "profiles/profilestore.h"
@@ -71,6 +72,7 @@ std::optional<QStringList> storeLines(const QByteArray &bytes)
     if (bytes.size() > maxStoreFileSize)
         return std::nullopt;
     QTextStream in(bytes);
+    filetext::use(in);
     QStringList lines;
     while (!in.atEnd()) {
         const QString line = in.readLine();
@@ -107,6 +109,7 @@ QByteArray encoded(const QString &text)
 {
     QByteArray bytes;
     QTextStream out(&bytes, QIODevice::WriteOnly);
+    filetext::use(out);
     out << text;
     out.flush();
     return bytes;

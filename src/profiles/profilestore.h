@@ -47,7 +47,7 @@ std::optional<QStringList> readStoreLines(const QString &path);
 // The profile `fileName` of the configuration folder, or nothing when it cannot be read.
 std::optional<ProfileText> readProfile(const QString &fileName);
 
-// `text` as the store's files hold it: in the locale's encoding, no byte-order mark.
+// `text` as the store's files hold it: in the files' encoding (filetext), no byte-order mark.
 QByteArray encoded(const QString &text);
 
 // Replaces the file at `path` with `bytes` in one step; a failed write leaves the earlier file.

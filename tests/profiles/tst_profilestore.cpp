@@ -185,6 +185,9 @@ private slots:
                                       << "M84\n; end\n" << 125.0f;
         QTest::newRow("crlf line ends") << "T.ini" << "file" << crlf << "350" << "250" << "G28\nG1 Z5\n"
                                         << "M84\n; end\n" << 125.0f;
+        QTest::newRow("letters beyond ASCII in UTF-8")
+            << "T.ini" << "file" << QByteArray("Start.gcode\nM117 Gr\xC3\xBC\xC3\x9F" "e \xD0\x96\nEnd.gcode\nM84")
+            << x << y << "M117 Grüße Ж\n" << "M84\n" << 45.0f;
         QTest::newRow("empty lines dropped, blank line kept")
             << "T.ini" << "file" << QByteArray("Start.gcode\n\nG28\n\n   \nEnd.gcode\n\nM84\n\n")
             << x << y << "G28\n   \n" << "M84\n" << 45.0f;
@@ -253,7 +256,7 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("endAfterLoad");
         const QByteArray plate = "Xwidth:350\nYwidth:250\n";
-        const QByteArray blocks = "\nStart.gcode\nG28\n G1 \n\nEnd.gcode\n";
+        const QByteArray blocks = "\nStart.gcode\nG28\n M117 Gr\xC3\xBC\xC3\x9F" "e \n\nEnd.gcode\n";
         QTest::newRow("blocks as loaded") << "M84\n" << "" << "" << plate + blocks + "M84\n" << "M84\n";
         QTest::newRow("end block without line feed") << "M84" << "" << "" << plate + blocks + "M84" << "M84\n";
         QTest::newRow("standby and preheat before the Start block")
@@ -273,7 +276,7 @@ private slots:
         c.ywidth = "250";
         c.standbytemp = standbytemp;
         c.preheattime = preheattime;
-        c.startgcode = "G28\n G1 \n";
+        c.startgcode = "G28\n M117 Grüße \n";
         c.endgcode = endgcode;
         QVERIFY(c.writeProfile(true));
         QTEST(get("Bench.ini"), "bytes");
@@ -387,6 +390,9 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("profile and last file") << "Bench.ini" << "/src/a b.gcode"
                                                << QByteArray("Default: Bench.ini\nLastfile: /src/a b.gcode");
+        QTest::newRow("last file in a folder of letters beyond ASCII")
+            << "Bench.ini" << "/Drucke für Ж/a.gcode"
+            << QByteArray("Default: Bench.ini\nLastfile: /Drucke f\xC3\xBCr \xD0\x96/a.gcode");
         QTest::newRow("no last file") << "Bench.ini" << "" << QByteArray("Default: Bench.ini\nLastfile: ");
         QTest::newRow("unsafe name stores the default")
             << "../Bench.ini" << "/src/a.gcode" << QByteArray("Default: Zorpek_3D_Printer.ini\nLastfile: /src/a.gcode");

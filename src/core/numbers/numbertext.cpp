@@ -4,6 +4,7 @@
 #include "core/numbers/eightdigits.h"
 #include "core/numbers/numberrun.h"
 #include "core/numbers/wideproduct.h"
+#include "core/platform/filetext.h"
 
 #include <QString>
 
@@ -141,13 +142,12 @@ const char *scanNumberRun(const char *begin, const char *end, double &value, boo
 }
 
 // Everything but the exact runs (spaces, '+', exponents, inf and nan, long or out of range)
-// as Qt reads it. A zero byte makes no number on any system: Windows' code-page conversion
-// would end the text there and read what stands before it.
+// as Qt reads it. A zero byte makes no number, whatever an encoding's conversion does with it.
 float qtFloat(const char *begin, const char *end)
 {
     if (std::memchr(begin, 0, size_t(end - begin)))
         return 0.0f;
-    return QString::fromLocal8Bit(begin, int(end - begin)).toFloat();
+    return filetext::decoded(begin, int(end - begin)).toFloat();
 }
 
 } // namespace

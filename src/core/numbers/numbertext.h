@@ -32,8 +32,8 @@ char *writeShortFixed(char *to, double v);
 // which the rules copy as it stands. Reading it would cost memory in proportion to it.
 constexpr size_t longestNumberText = 4096;
 
-// The text [begin, end) read as QString::toFloat reads it from a line in the locale's 8-bit
-// encoding (parsed to double, then rounded to float; 0 when it is not a number).
+// The text [begin, end) read as QString::toFloat reads it from a line in the files' 8-bit
+// encoding, filetext's (parsed to double, then rounded to float; 0 when it is not a number).
 float parseFloat(const char *begin, const char *end);
 // The run of number bytes (digits, '-' and '.') at `begin`, in a text that ends at `end`, read
 // in the same scan that finds its end: returns the end and sets `value` to parseFloat of the run.

@@ -2,6 +2,7 @@
 
 #include "core/numbers/numbertext.h"
 #include "core/output/writeall.h"
+#include "core/platform/filetext.h"
 
 #include <QIODevice>
 
@@ -31,7 +32,7 @@ void GcodeWriter::writeUnsigned(quint32 v)
 
 void GcodeWriter::writeText(const QString &text)
 {
-    const QByteArray bytes = text.toLocal8Bit();
+    const QByteArray bytes = filetext::encoded(text);
     write(std::string_view(bytes.constData(), size_t(bytes.size())));
 }
 

@@ -1,5 +1,6 @@
 #include "core/numbers/numberrun.h"
 #include "core/numbers/numbertext.h"
+#include "core/platform/filetext.h"
 #include "testenvironment.h"
 
 #include <QTextCodec>
@@ -24,10 +25,10 @@ QByteArray qtFixed(double v, int decimals)
     return QString::number(v, 'f', decimals).toLatin1();
 }
 
-// A number text of a source line, as the text rules read it: in the locale's 8-bit encoding.
+// A number text of a source line, as the text rules read it: in the files' 8-bit encoding.
 float qtFloat(const QByteArray &text)
 {
-    return QString::fromLocal8Bit(text.constData(), text.size()).toFloat();
+    return filetext::decoded(text.constData(), text.size()).toFloat();
 }
 
 QByteArray fixed(double v, int decimals)
@@ -238,12 +239,7 @@ void TestNumberText::parseFloat()
     QFETCH(QByteArray, text);
     QFETCH(float, expected);
 
-#ifdef Q_OS_WIN
-    // Windows' code-page conversion ends the text at a zero byte; the program reads it as
-    // Linux does.
-    if (!text.contains('\0'))
-#endif
-        QCOMPARE(bitsOf(qtFloat(text)), bitsOf(expected)); // the row states what Qt reads
+    QCOMPARE(bitsOf(qtFloat(text)), bitsOf(expected)); // the row states what Qt reads
     QCOMPARE(bitsOf(parse(text)), bitsOf(expected));
 }
 
@@ -266,6 +262,10 @@ void TestNumberText::parseFloatReadsTheLocaleEncoding()
     QFETCH(QByteArray, codec);
     QFETCH(QByteArray, text);
     QFETCH(float, expected);
+#ifdef Q_OS_WIN
+    if (codec != "UTF-8")
+        QSKIP("Windows reads the files' text in UTF-8, whatever its code page");
+#endif
 
     QTextCodec *const before = QTextCodec::codecForLocale();
     QTextCodec::setCodecForLocale(QTextCodec::codecForName(codec));
