@@ -1,16 +1,12 @@
 #include "core/job/mythread.h"
 #include "ui/marvolund.h"
+#include "ui/screenscale.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
-    // Sizes follow the screen's scale; Qt reads these only while no application object exists.
-    // A 150 % screen gets 1.5, not the 2 that rounding would make of it.
-    QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
-    QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
-    QApplication::setHighDpiScaleFactorRoundingPolicy(
-        Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    followScreenScale();
     QApplication app(argc, argv);
     Marvolund w;
     w.show();

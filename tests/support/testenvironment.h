@@ -80,12 +80,15 @@ ProgramRun runProgram(const QString &program, const QStringList &arguments,
 
 } // namespace testenv
 
+#define ZV_TEST_MAIN_BODY(TestObject)                             \
+    testenv::prepareProcess();                                    \
+    QApplication app(argc, argv);                                 \
+    TestObject tc;                                                \
+    QTEST_SET_MAIN_SOURCE_PATH                                    \
+    return QTest::qExec(&tc, argc, argv);
+
 #define ZV_TEST_MAIN(TestObject)                                  \
     int main(int argc, char *argv[])                              \
     {                                                             \
-        testenv::prepareProcess();                                \
-        QApplication app(argc, argv);                             \
-        TestObject tc;                                            \
-        QTEST_SET_MAIN_SOURCE_PATH                                \
-        return QTest::qExec(&tc, argc, argv);                     \
+        ZV_TEST_MAIN_BODY(TestObject)                             \
     }

@@ -1,5 +1,6 @@
 #include "testenvironment.h"
 #include "ui/marvolund.h"
+#include "ui/screenscale.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -160,5 +161,11 @@ void TestFontFit::textsWholeAndApart()
         window.grab().save(pictures + "/" + QTest::currentDataTag() + ".png");
 }
 
-ZV_TEST_MAIN(TestFontFit)
+// Set up as the program is, so that on a scaled screen (125 %, 150 %) the window is what the
+// user sees there.
+int main(int argc, char *argv[])
+{
+    followScreenScale();
+    ZV_TEST_MAIN_BODY(TestFontFit)
+}
 #include "tst_fontfit.moc"
