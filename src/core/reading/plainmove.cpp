@@ -96,6 +96,9 @@ bool PlainMove::read(std::string_view line)
     }
     wordCount = quint8(count);
     present = quint8(seen);
-    labelInCommand = labelSeen;
+    // Here rather than with the rules: it depends on nothing of the job's state, and the quick
+    // look ahead, which every later block waits for, need not find them again.
+    const MoveLabels commentLabels = MoveLabels::in(line.substr(commentBegin));
+    labels = labelSeen ? MoveLabels::in(line.substr(0, commandEnd)) | commentLabels : commentLabels;
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/reading/movelabels.h"
+
 #include <QtGlobal>
 
 #include <string_view>
@@ -37,7 +39,7 @@ struct PlainMove
     quint16 commentBegin; // after the last ';', or 0: a line without ';' is its own comment
     quint8 wordCount;
     quint8 present;       // a bit per axis
-    bool labelInCommand;  // the command may hold a label, not only the comment
+    MoveLabels labels;    // of the command and the comment
     Word words[4];        // X, Y, A and B as they stand in the line
     float value[axisCount]; // 0 for the axes not present
 };

@@ -147,12 +147,7 @@ bool BodyTranslator::movePlain(std::string_view line, const PlainMove &move, Gco
         position.currentA = move.value[PlainMove::A];
     if (move.has(PlainMove::B))
         position.currentB = move.value[PlainMove::B];
-    // The labels are found here, with the rules: splitting the blocks has the larger share.
-    const std::string_view comment = line.substr(move.commentBegin);
-    const MoveLabels labels = move.labelInCommand
-                                  ? MoveLabels::in(line.substr(0, move.commandEnd)) | MoveLabels::in(comment)
-                                  : MoveLabels::in(comment);
-    writeMarks(labels, out);
+    writeMarks(move.labels, out);
     if (!moveTextWanted)
         return true;
 

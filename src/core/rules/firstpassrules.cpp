@@ -155,8 +155,15 @@ bool FirstPassRules::translate(const LineBlock::Line &source, Output &to, BlockL
 bool FirstPassRules::translateBlock(const LineBlock &block, Output &to, BlockLineReader *rest)
 {
     for (size_t i = 0; i < block.lineCount(); ++i) {
-        if (!translate(block.line(i), to, rest))
+        const LineBlock::Line line = block.line(i);
+        // Most lines are plain moves of the body, which no test of translate() before the move
+        // rule takes: straight to the rule.
+        if (line.move && started && skipped >= job.skiplines) {
+            to.step(line.endOffset);
+            body.move(line.text, line.move, to.out);
+        } else if (!translate(line, to, rest)) {
             return false;
+        }
     }
     return true;
 }
