@@ -7,6 +7,7 @@
 #include "core/output/gcodewriter.h"
 #include "core/record/jobnumbers.h"
 #include "core/reading/likelyextent.h"
+#include "core/rules/headerwriter.h"
 #include "core/rules/modelextent.h"
 #include "core/job/progresscodes.h"
 #include "core/job/progressstep.h"
@@ -122,12 +123,22 @@ void ConversionJob::run(quint8 &accelstate)
     }
     model.finish();
     result.printtime = model.printTime();
-    LineInsertions insertions = inputs.remainingtime ? remainingTimeLines(model) : LineInsertions();
+    // The display's lines go in once the plan has changed the times, and before its lines at
+    // the same places: the first one before the start the plan may write again.
+    Timeline lineTimes = inputs.remainingtime ? model.timeline() : Timeline();
+    LineInsertions planned;
     if (const std::optional<int> standby = standbymode::standbyTemperature(inputs))
     {
-        result.plan = planTemperatures(inputs, *standby, model, endingOffset, insertions, result.printtime);
+        result.plan = planTemperatures(inputs, *standby, {model, endingOffset, output.bodyStart()}, planned,
+                                       result.printtime, lineTimes);
         front += planComments(*result.plan);
     }
+    LineInsertions insertions;
+    if (inputs.remainingtime) {
+        insertions = remainingTimeLines(lineTimes, result.printtime.printSeconds);
+        leaveOutProgressLines(model.progressLines(), modelStartLines(inputs).size(), endingOffset, insertions);
+    }
+    insertions.add(planned);
     progress.passDone();
     progress.report(ProgressCode::SecondPass);
 

@@ -13,10 +13,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 // Finished stretches of this size are handed to the disk while the conversion goes on.
 constexpr qint64 writeBackStretch = qint64(8) << 20;
+constexpr int keptHead = 64 << 10;
 
 } // namespace
 
@@ -105,6 +108,8 @@ qint64 FrontBehindOutput::writeData(const char *data, qint64 size)
     }
     bodySize += size;
     lastByte = data[size - 1];
+    if (head.size() < keptHead)
+        head.append(data, int(std::min<qint64>(size, keptHead - head.size())));
     if (writtenSize() - writtenBack >= writeBackStretch) {
         pagecache::startWriteBack(draft.file.handle(), writtenBack, writtenSize() - writtenBack);
         writtenBack = writtenSize();

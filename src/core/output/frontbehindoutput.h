@@ -34,6 +34,8 @@ public:
     void sizeFrontWith(std::function<qint64()> guess);
     // Room and body so far.
     qint64 writtenSize() const { return frontRoom + bodySize; }
+    // The body's first bytes (64 KB at most), for what is planned on them.
+    const QByteArray &bodyStart() const { return head; }
     // Puts the front, its placeholders filled, before the body and replaces the output; false
     // when that fails. After a failure errorString() gives the system's reason. Lines to
     // insert into the body make it go behind the front once more, the insertions on the way.
@@ -65,4 +67,5 @@ private:
     qint64 bodySize = 0;
     bool bodyMayChange = false;
     char lastByte = '\n';
+    QByteArray head;
 };

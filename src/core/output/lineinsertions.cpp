@@ -12,6 +12,11 @@ void LineInsertions::replace(qint64 offset, qint64 length, const QByteArray &lin
     added.push_back({offset, lines, length});
 }
 
+void LineInsertions::add(const LineInsertions &other)
+{
+    added.insert(added.end(), other.added.begin(), other.added.end());
+}
+
 std::vector<LineInsertions::Insertion> LineInsertions::inOrder() const
 {
     std::vector<Insertion> sorted = added;

@@ -25,6 +25,8 @@ public:
     void insertBefore(qint64 offset, const QByteArray &lines);
     // In place of the body's whole lines from `offset` to `offset + length`.
     void replace(qint64 offset, qint64 length, const QByteArray &lines);
+    // Those of `other` after these.
+    void add(const LineInsertions &other);
     bool isEmpty() const { return added.empty(); }
     // In the order of their offsets.
     std::vector<Insertion> inOrder() const;

@@ -6,7 +6,11 @@
 #include "core/record/jobnumbers.h"
 #include "core/rules/priming.h"
 
+#include <QBuffer>
+
 namespace {
+
+constexpr int smallBlock = 4096;
 
 void writeTextLine(GcodeWriter &out, std::string_view before, const QString &text, std::string_view after = {})
 {
@@ -48,4 +52,21 @@ void writeModelStart(const ConversionInputs &job, GcodeWriter &front, GcodeWrite
     if (nozzles.t1 && heatedForPrinting(job.e1temp))
         primeT1(job, out);
     out.writeLine(gcodetext::startingModel);
+}
+
+QByteArray modelStartLines(const ConversionInputs &job, NozzlesInUse nozzles)
+{
+    QByteArray front;
+    QByteArray start;
+    QBuffer frontBuffer(&front);
+    QBuffer startBuffer(&start);
+    frontBuffer.open(QIODevice::WriteOnly);
+    startBuffer.open(QIODevice::WriteOnly);
+    {
+        GcodeWriter frontOut(frontBuffer, smallBlock);
+        GcodeWriter out(startBuffer, smallBlock);
+        writeModelStart(job, frontOut, out, QString(), nozzles);
+        out.flush();
+    }
+    return start;
 }

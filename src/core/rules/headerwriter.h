@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+
 class GcodeWriter;
 class QString;
 struct ConversionInputs;
@@ -22,3 +24,5 @@ void writeHeader(const ConversionInputs &job, GcodeWriter &front, GcodeWriter &o
 // and the line that starts the model.
 void writeModelStart(const ConversionInputs &job, GcodeWriter &front, GcodeWriter &out,
                      const QString &conversionTime, NozzlesInUse nozzles = {});
+// The body's bytes before the model, as the first pass writes them for these nozzles.
+QByteArray modelStartLines(const ConversionInputs &job, NozzlesInUse nozzles = {});

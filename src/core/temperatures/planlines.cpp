@@ -1,6 +1,5 @@
 #include "core/temperatures/planlines.h"
 
-#include "core/output/gcodewriter.h"
 #include "core/output/lineinsertions.h"
 #include "core/record/conversioninputs.h"
 #include "core/record/jobnumbers.h"
@@ -11,39 +10,19 @@
 #include "core/timing/printtime.h"
 #include "core/timing/timemodel.h"
 
-#include <QBuffer>
-
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
 namespace {
 
-constexpr int smallBlock = 4096;
-
-// The body's bytes before the model, as the first pass writes them for these nozzles.
-QByteArray modelStart(const ConversionInputs &job, NozzlesInUse nozzles)
-{
-    QByteArray front;
-    QByteArray start;
-    QBuffer frontBuffer(&front);
-    QBuffer startBuffer(&start);
-    frontBuffer.open(QIODevice::WriteOnly);
-    startBuffer.open(QIODevice::WriteOnly);
-    {
-        GcodeWriter frontOut(frontBuffer, smallBlock);
-        GcodeWriter out(startBuffer, smallBlock);
-        writeModelStart(job, frontOut, out, QString(), nozzles);
-        out.flush();
-    }
-    return start;
-}
-
-// The time model's clock and heating after a start alone.
-std::pair<double, double> startTime(const QByteArray &start, const HeaterRates &rates)
+// The time model's clock and heating after a start and the model's first lines, which take
+// longer or shorter from where the start leaves the head.
+std::pair<double, double> startTime(const QByteArray &start, std::string_view modelLines, const HeaterRates &rates)
 {
     TimeModel model(rates);
     model.read(std::string_view(start.constData(), size_t(start.size())));
+    model.read(modelLines);
     model.finish();
     return {model.printSeconds(), model.heatingSeconds()};
 }
@@ -57,6 +36,16 @@ QByteArray heaterLine(const PlanLine &line)
            + notes[int(line.kind)] + '\n';
 }
 
+// The whole lines of the model among the body's first bytes.
+std::string_view modelLines(const QByteArray &bodyStart, qint64 modelStarts)
+{
+    const std::string_view bytes(bodyStart.constData(), size_t(bodyStart.size()));
+    const size_t end = bytes.rfind('\n');
+    if (end == std::string_view::npos || qint64(end) < modelStarts)
+        return {};
+    return bytes.substr(size_t(modelStarts), end + 1 - size_t(modelStarts));
+}
+
 // The latest move line that starts at or before `seconds`.
 const Timeline::Mark *markAtOrBefore(const Timeline &timeline, double seconds)
 {
@@ -66,8 +55,8 @@ const Timeline::Mark *markAtOrBefore(const Timeline &timeline, double seconds)
     return after == marks.begin() ? nullptr : &*(after - 1);
 }
 
-// The layers and the total once `seconds` more pass at `at`.
-void putOff(PrintTime &time, double at, double seconds)
+// The layers, the lines' times and the total once `seconds` more pass at `at`.
+void putOff(PrintTime &time, Timeline &lines, double at, double seconds)
 {
     for (LayerTime &layer : time.layers) {
         if (layer.start >= at)
@@ -75,15 +64,17 @@ void putOff(PrintTime &time, double at, double seconds)
         else if (layer.start + layer.seconds >= at)
             layer.seconds += seconds;
     }
+    lines.putOff(at, seconds);
     time.printSeconds += seconds;
 }
 
 } // namespace
 
-PlanOutcome planTemperatures(const ConversionInputs &job, int standby, const TimeModel &model, qint64 endingOffset,
-                             LineInsertions &into, PrintTime &time)
+PlanOutcome planTemperatures(const ConversionInputs &job, int standby, const WrittenBody &body, LineInsertions &into,
+                             PrintTime &time, Timeline &lines)
 {
-    const QByteArray written = modelStart(job, {});
+    const TimeModel &model = body.model;
+    const QByteArray written = modelStartLines(job);
     const qint64 modelStarts = written.size();
     ToolSelects selects;
     for (const TimeModel::ToolChange &change : model.toolChanges())
@@ -98,12 +89,14 @@ PlanOutcome planTemperatures(const ConversionInputs &job, int standby, const Tim
     double startShift = 0;
     const NozzlesInUse nozzles{plan.uses(0), plan.uses(1)};
     if (!(nozzles == NozzlesInUse{})) {
-        const QByteArray start = modelStart(job, nozzles);
+        const QByteArray start = modelStartLines(job, nozzles);
         into.replace(0, modelStarts, start);
-        const auto [before, heatedBefore] = startTime(written, job.heaterrates);
-        const auto [after, heatedAfter] = startTime(start, job.heaterrates);
+        lines.leaveOut(0, modelStarts);
+        const std::string_view firstLines = modelLines(body.start, modelStarts);
+        const auto [before, heatedBefore] = startTime(written, firstLines, job.heaterrates);
+        const auto [after, heatedAfter] = startTime(start, firstLines, job.heaterrates);
         startShift = after - before;
-        putOff(time, 0, startShift);
+        putOff(time, lines, 0, startShift);
         time.heatingSeconds += heatedAfter - heatedBefore;
     }
 
@@ -116,7 +109,7 @@ PlanOutcome planTemperatures(const ConversionInputs &job, int standby, const Tim
     double waited = 0;
     for (const PlanLine &line : plan.lines()) {
         const bool atChange = line.span < spans.size();
-        qint64 offset = atChange ? std::max(spans[line.span].offset, modelStarts) : endingOffset;
+        qint64 offset = atChange ? std::max(spans[line.span].offset, modelStarts) : body.endingOffset;
         double seconds = atChange ? spans[line.span].begins : selects.ends;
         if (line.kind == PlanLine::Kind::Preheat) {
             const Timeline::Mark *mark = markAtOrBefore(model.timeline(), line.seconds);
@@ -132,7 +125,7 @@ PlanOutcome planTemperatures(const ConversionInputs &job, int standby, const Tim
             continue;
         const double wait = heater.secondsToTarget(seconds + waited, false);
         outcome.waits[line.tool] += wait;
-        putOff(time, seconds + waited + startShift, wait);
+        putOff(time, lines, seconds + waited + startShift, wait);
         time.heatingSeconds += wait;
         waited += wait;
     }

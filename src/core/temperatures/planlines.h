@@ -5,6 +5,7 @@
 
 class LineInsertions;
 class TimeModel;
+class Timeline;
 struct ConversionInputs;
 struct PrintTime;
 
@@ -25,10 +26,18 @@ struct PlanOutcome
 // "; Idle nozzle T1: never prints, not heated".
 QByteArray planComments(const PlanOutcome &plan);
 
-// The temperature plan of a converted body, from the time model that read it as the first pass
-// wrote it: the heater lines go into `into`, and when a nozzle never prints, a start that
-// neither heats nor primes it takes the place of the one written for both; `time` then counts
-// the waits at the changes and the changed start. `endingOffset`: where the body's ending
-// starts, before which the last nozzle is switched off.
-PlanOutcome planTemperatures(const ConversionInputs &job, int standby, const TimeModel &model, qint64 endingOffset,
-                             LineInsertions &into, PrintTime &time);
+// A converted body as the first pass wrote it.
+struct WrittenBody
+{
+    const TimeModel &model; // that read it
+    qint64 endingOffset;    // where its ending starts
+    const QByteArray &start; // its first bytes
+};
+
+// The temperature plan of a converted body: the heater lines go into `into`, and when a nozzle
+// never prints, a start that neither heats nor primes it takes the place of the one written
+// for both; `time` and the times of the body's `lines` then count the waits at the changes and
+// the changed start (the replaced start's lines leave `lines`). The last nozzle is switched off
+// before the ending.
+PlanOutcome planTemperatures(const ConversionInputs &job, int standby, const WrittenBody &body, LineInsertions &into,
+                             PrintTime &time, Timeline &lines);

@@ -1,7 +1,6 @@
 #include "core/timing/remainingtime.h"
 
 #include "core/output/lineinsertions.h"
-#include "core/timing/timemodel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,12 +16,10 @@ QByteArray progressLine(int percent, double secondsLeft)
 
 } // namespace
 
-LineInsertions remainingTimeLines(const TimeModel &model)
+LineInsertions remainingTimeLines(const Timeline &timeline, double total)
 {
     LineInsertions lines;
-    const double total = model.printSeconds();
     lines.insertBefore(0, progressLine(0, total));
-    const Timeline &timeline = model.timeline();
     const Timeline::Mark *pending = nullptr;
     int pendingPercent = 0;
     for (int percent = 1; percent < 100; ++percent) {
@@ -38,4 +35,13 @@ LineInsertions remainingTimeLines(const TimeModel &model)
         lines.insertBefore(pending->offset, progressLine(pendingPercent, total - pending->seconds));
     lines.insertBefore(std::numeric_limits<qint64>::max(), progressLine(100, 0));
     return lines;
+}
+
+void leaveOutProgressLines(const std::vector<TimeModel::ProgressLine> &lines, qint64 from, qint64 to,
+                           LineInsertions &into)
+{
+    for (const TimeModel::ProgressLine &line : lines) {
+        if (line.offset >= from && line.offset + line.length <= to)
+            into.replace(line.offset, line.length, QByteArray());
+    }
 }

@@ -31,3 +31,18 @@ const Timeline::Mark *Timeline::firstAtOrAfter(double seconds) const
                                         [](const Mark &mark, double time) { return mark.seconds < time; });
     return found == kept.end() ? &kept.back() : &*found;
 }
+
+void Timeline::putOff(double seconds, double later)
+{
+    for (Mark &mark : kept) {
+        if (mark.seconds >= seconds)
+            mark.seconds += later;
+    }
+}
+
+void Timeline::leaveOut(qint64 offset, qint64 length)
+{
+    kept.erase(std::remove_if(kept.begin(), kept.end(),
+                              [&](const Mark &mark) { return mark.offset >= offset && mark.offset < offset + length; }),
+               kept.end());
+}

@@ -25,6 +25,11 @@ public:
     const std::vector<Mark> &marks() const { return kept; }
     double resolution() const { return step; }
 
+    // Lines put into the file: what happens at or after `seconds` comes that much `later`.
+    void putOff(double seconds, double later);
+    // The lines from `offset` to `offset + length` are replaced: their marks go.
+    void leaveOut(qint64 offset, qint64 length);
+
 private:
     std::vector<Mark> kept;
     double step = 0.1;

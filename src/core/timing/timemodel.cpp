@@ -13,6 +13,8 @@ namespace {
 
 // A line's words come first; what a longer line holds beyond this is a comment.
 constexpr size_t keptLineLength = 4096;
+// A few times the 101 of a slicer's percentages.
+constexpr size_t maxProgressLines = 1024;
 
 bool isDigit(char c)
 {
@@ -180,6 +182,7 @@ void TimeModel::finish()
 
 void TimeModel::readLine(std::string_view line, qint64 offset)
 {
+    const size_t length = line.size();
     size_t first = line.find_first_not_of(" \t");
     if (first == std::string_view::npos)
         return;
@@ -224,6 +227,9 @@ void TimeModel::readLine(std::string_view line, qint64 offset)
         return;
     }
     switch (code) {
+    case 73:
+        noteProgress(offset, length);
+        break;
     case 82:
     case 83:
         relativeExtrusion = code == 83;
@@ -375,6 +381,17 @@ void TimeModel::changeTool(int newTool, qint64 offset)
     stop();
     tool = newTool;
     changes.push_back({offset, planner.clock(), newTool});
+}
+
+void TimeModel::noteProgress(qint64 offset, size_t length)
+{
+    if (tooManyProgressLines || length >= keptLineLength) // a line cut short is none of a slicer's
+        return;
+    tooManyProgressLines = progress.size() == maxProgressLines;
+    if (tooManyProgressLines)
+        progress = {};
+    else
+        progress.push_back({offset, qint64(length) + 1});
 }
 
 void TimeModel::stop()

@@ -33,6 +33,12 @@ public:
         int tool;
     };
     enum HeaterIndex { nozzle0, nozzle1, bed, heaterCount };
+    // A line of the display's progress (M73), whole, its line feed included.
+    struct ProgressLine
+    {
+        qint64 offset;
+        qint64 length;
+    };
 
     explicit TimeModel(const HeaterRates &rates = {});
 
@@ -49,6 +55,8 @@ public:
     PrintTime printTime() const { return {printSeconds(), heatingSeconds(), layerTimes, {filament[0], filament[1]}}; }
     const Timeline &timeline() const { return marks; }
     const std::vector<ToolChange> &toolChanges() const { return changes; }
+    // None when there are more than a slicer writes, one a percent.
+    const std::vector<ProgressLine> &progressLines() const { return progress; }
     // The targets as the end of the file leaves them, and the rates they move at.
     const Heater &heater(HeaterIndex which) const { return heaters[which]; }
     const PrinterLimits &limits() const { return current; }
@@ -74,6 +82,7 @@ private:
     void setTarget(std::string_view words, bool nozzle, bool waits);
     void setLimits(int code, std::string_view words);
     void changeTool(int tool, qint64 offset);
+    void noteProgress(qint64 offset, size_t length);
     void stop();
     void applyTargetChanges(quint64 beforeMove, double time);
     void moveTimed(const MotionPlanner::Move &move, double start, double seconds) override;
@@ -95,6 +104,8 @@ private:
     bool anyLayer = false;
     std::vector<LayerTime> layerTimes;
     std::vector<ToolChange> changes;
+    std::vector<ProgressLine> progress;
+    bool tooManyProgressLines = false;
     Timeline marks;
     std::string partLine; // a line that goes on in the next bytes
     const char *readable = nullptr; // the end of the bytes the line being read lies in

@@ -1,8 +1,12 @@
 #include "conversionsandbox.h"
+#include "core/timing/timemodel.h"
 
 #include "preview/previewrenderer.h"
 
+#include <QRegularExpression>
 #include <QStringList>
+
+#include <cmath>
 
 // The temperature plan in converted files: which heater lines a small two-nozzle print gets,
 // and before which line each one stands. The source's moves are slow and long where a nozzle
@@ -14,6 +18,8 @@ class TestPlanLines : public QObject
 private slots:
     void heaterLines_data();
     void heaterLines();
+    void remainingTimeOfTheFileAsWritten_data();
+    void remainingTimeOfTheFileAsWritten();
 };
 
 namespace {
@@ -59,6 +65,19 @@ QString planOf(const QByteArray &output)
             found << QString::fromLatin1(line.left(line.indexOf(" ;")) + ">" + lines.value(i + 1).left(2));
     }
     return found.join(QLatin1String(", "));
+}
+
+// The print converted with standby 150 and preheat 10 s, T0 at 230 and T1 at `e1temp`.
+QByteArray convertedWithPlan(ConversionSandbox &sandbox, const QString &print, const QString &e1temp)
+{
+    converter.e0temp = "230";
+    converter.e1temp = e1temp;
+    converter.standbytemp = "150";
+    converter.preheattime = "10";
+    sandbox.useSource(printOf(print));
+    if (sandbox.convertHere() != QStringLiteral("0 1 7 6 0 7 2"))
+        return "<not converted>";
+    return testenv::readFile(sandbox.outputPath());
 }
 
 } // namespace
@@ -110,14 +129,7 @@ void TestPlanLines::heaterLines()
     QFETCH(QStringList, startHasNot);
 
     ConversionSandbox sandbox;
-    converter.e0temp = "230";
-    converter.e1temp = e1temp;
-    converter.standbytemp = "150";
-    converter.preheattime = "10";
-    sandbox.useSource(printOf(print));
-    QCOMPARE(sandbox.convertHere(), QStringLiteral("0 1 7 6 0 7 2"));
-
-    const QByteArray output = testenv::readFile(sandbox.outputPath());
+    const QByteArray output = convertedWithPlan(sandbox, print, e1temp);
     const QByteArray start = output.left(output.indexOf("; Starting model codes"));
     const QList<QByteArray> startLines = start.split('\n');
     for (const QString &line : startHas)
@@ -159,6 +171,82 @@ void TestPlanLines::heaterLines()
         QCOMPARE(picture.legend.coldChecked[tool], plan.used[tool]);
         QCOMPARE(picture.legend.coldMoves[tool], qint64(0));
     }
+}
+
+void TestPlanLines::remainingTimeOfTheFileAsWritten_data()
+{
+    QTest::addColumn<QString>("print");
+    QTest::addColumn<QString>("e1temp");
+    QTest::newRow("waits at the changes") << "T0:2 T1:12 T0:12 T1:12 T0:2"
+                                          << "210";
+    QTest::newRow("a nozzle first used later") << "T0:12 T1:2"
+                                               << "210";
+    QTest::newRow("a start written again for one nozzle") << "T0:3"
+                                                          << "210";
+    QTest::newRow("E1 at 150 or less") << "T0:2 T1:12 T0:2"
+                                       << "140";
+}
+
+// With the plan's lines in the file, the display's minutes are those of the file as written:
+// at each M73 line what the time model of the whole output leaves after the move it stands
+// before (every move of these prints has its mark), within the marks' resolution.
+void TestPlanLines::remainingTimeOfTheFileAsWritten()
+{
+    QFETCH(QString, print);
+    QFETCH(QString, e1temp);
+    ConversionSandbox sandbox;
+    converter.remainingtime = true;
+    const QByteArray output = convertedWithPlan(sandbox, print, e1temp);
+    converter.remainingtime = false;
+
+    TimeModel model;
+    model.read(std::string_view(output.constData(), size_t(output.size())));
+    model.finish();
+    const double total = model.printSeconds();
+    const double reported = converter.result.printtime.printSeconds;
+    QVERIFY2(std::abs(reported - total) < model.timeline().resolution(), qPrintable(QString::number(reported - total)));
+    QVERIFY(model.heatingSeconds() > 0);
+    QVERIFY(converter.result.plan);
+
+    const QRegularExpression display("^M73 P(\\d+) R(\\d+)\n");
+    const auto remaining = [](double seconds) { return int(std::ceil(seconds / 60 - 1e-9)); };
+    const std::vector<Timeline::Mark> &marks = model.timeline().marks();
+    int lines = 0;
+    int lastPercent = -1;
+    for (int at = output.indexOf("M73 P"); at >= 0; at = output.indexOf("M73 P", at + 1)) {
+        if (at > 0 && output[at - 1] != '\n')
+            continue;
+        const QRegularExpressionMatch match = display.match(QString::fromLatin1(output.mid(at, 32)));
+        QVERIFY2(match.hasMatch(), output.mid(at, 32).constData());
+        const int percent = match.captured(1).toInt();
+        const int minutes = match.captured(2).toInt();
+        QVERIFY(percent > lastPercent);
+        lastPercent = percent;
+        ++lines;
+        if (percent == 0) {
+            QCOMPARE(minutes, remaining(total));
+            continue;
+        }
+        if (percent == 100) {
+            QCOMPARE(minutes, 0);
+            QVERIFY(output.endsWith(match.captured(0).toLatin1()));
+            break;
+        }
+        qint64 next = output.indexOf('\n', at) + 1;
+        while (output.mid(next, 4).startsWith("M104")) // a preheat at the same move
+            next = output.indexOf('\n', next) + 1;
+        const auto mark =
+            std::find_if(marks.begin(), marks.end(), [next](const Timeline::Mark &m) { return m.offset >= next; });
+        QVERIFY(mark != marks.end());
+        QCOMPARE(mark->offset, next);
+        const double left = total - mark->seconds;
+        const double resolution = model.timeline().resolution();
+        QVERIFY2(minutes >= remaining(left - resolution) && minutes <= remaining(left + resolution),
+                 qPrintable(QStringLiteral("P%1 R%2, left %3 s").arg(percent).arg(minutes).arg(left)));
+        QVERIFY(mark->seconds >= total * percent / 100 - resolution);
+    }
+    QCOMPARE(lastPercent, 100);
+    QVERIFY(lines > 5);
 }
 
 ZV_TEST_MAIN(TestPlanLines)

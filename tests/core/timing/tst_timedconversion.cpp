@@ -54,11 +54,13 @@ void TestTimedConversion::timesTheWrittenOutput()
     QCOMPARE(time.layers.back().start, again.layers().back().start);
 }
 
-// With the option the output is the one without it, M73 lines put in: the percentage rising
-// by one at a time from 0 to 100 (a wait may stand for a few), the minutes left falling to 0.
+// With the option the output is the one without it, M73 lines put in and the slicer's own
+// percentages of the model left out (a profile's own line stays): the percentage rising by one
+// at a time from 0 to 100 (a wait may stand for a few), the minutes left falling to 0.
 void TestTimedConversion::remainingTimeOnTheDisplay()
 {
     ConversionSandbox sandbox;
+    converter.startgcode = "G28\nM73 P0\n";
     const QByteArray plain = converted(sandbox, false);
     const double total = converter.result.printtime.printSeconds;
     const QByteArray withTime = converted(sandbox, true);
@@ -77,7 +79,15 @@ void TestTimedConversion::remainingTimeOnTheDisplay()
             kept << line;
         }
     }
-    QCOMPARE(kept.join('\n'), plain);
+    const int model = plain.indexOf("; Starting model codes");
+    QList<QByteArray> plainKept;
+    for (const QByteArray &line : plain.mid(model).split('\n')) {
+        if (!line.startsWith("M73 "))
+            plainKept << line;
+    }
+    QVERIFY(plain.left(model).contains("\nM73 P0\n"));
+    QVERIFY(plainKept.size() < plain.mid(model).count('\n'));
+    QCOMPARE(kept.join('\n'), plain.left(model) + plainKept.join('\n'));
     QVERIFY2(percents.size() > 5, qPrintable(QString::number(percents.size())));
     QCOMPARE(percents.first(), 0);
     QCOMPARE(minutes.first(), int(std::ceil(total / 60)));

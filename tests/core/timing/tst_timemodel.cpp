@@ -2,6 +2,8 @@
 
 #include "core/timing/timemodel.h"
 
+#include <QStringList>
+
 #include <QtTest>
 
 #include <string>
@@ -19,6 +21,8 @@ private slots:
     void layers();
     void heaterRatesOfTheProfile();
     void toolChangesStopAndAreNoted();
+    void progressLines_data();
+    void progressLines();
 };
 
 namespace {
@@ -156,6 +160,30 @@ void TestTimeModel::toolChangesStopAndAreNoted()
     QCOMPARE(model.toolChanges()[0].tool, 1);
     QVERIFY(qAbs(model.toolChanges()[0].seconds - half) < 1e-6);
     QCOMPARE(model.toolChanges()[1].offset, qint64(gcode.indexOf("T0")));
+}
+
+void TestTimeModel::progressLines_data()
+{
+    QTest::addColumn<QByteArray>("gcode");
+    QTest::addColumn<QString>("found"); // offset+length of each
+
+    QTest::newRow("each whole, its line feed included")
+        << QByteArray("M73 P0; Update Progress\nG1 X1\n  M73 P1\nM730\nM73 P2\n") << "0+24 30+9 44+7";
+    QTest::newRow("a line longer than the model keeps is none")
+        << QByteArray("M73 P1;" + QByteArray(5000, 'x') + "\nM73 P2\n") << "5008+7";
+    QTest::newRow("more than a slicer writes are none")
+        << QByteArray("M73 P1\n").repeated(1025) << "";
+}
+
+// The display's progress lines the body holds, for whoever leaves them out.
+void TestTimeModel::progressLines()
+{
+    QFETCH(QByteArray, gcode);
+    const TimeModel model = modelled(gcode);
+    QStringList found;
+    for (const TimeModel::ProgressLine &line : model.progressLines())
+        found << QStringLiteral("%1+%2").arg(line.offset).arg(line.length);
+    QTEST(found.join(' '), "found");
 }
 
 QTEST_GUILESS_MAIN(TestTimeModel)
