@@ -57,6 +57,18 @@ inline const QString previewHelp = QStringLiteral(
     "the print; '%4' or a double-click goes between the plate with all of the print and the "
     "print alone. When 'reSwitch' writes the file again, an open "
     "Preview reads it again.<br><br>");
+// %1: the pane's line of the printer's time, for an example.
+inline const QString printerTimeHelp = QStringLiteral(
+    "<strong>Printer's time.</strong> After 'Switch' the pane says how long your printer takes for "
+    "the new file, for example \"%1\" The 'Takes about' line that comes when you select a file is "
+    "the slicer's guess for a Replicator 2, often far off; this one goes through every line of the "
+    "new file as a Marlin printer runs it, with the speeds and accelerations that the profile's Start "
+    "code sets (Marlin's own where it sets none). 'moves' is the printing and travelling, 'heating' "
+    "the time the printer stands still until the bed and the nozzles are hot. Tick 'Remaining time on "
+    "the printer's display' in Settings and the new file tells the printer how far it is and how many "
+    "minutes are left by this time (M73 P40 R52, shown while it prints from the SD card), the waits "
+    "for a resting nozzle included, and ends at 100 % and 0 minutes; the slicer's own percentages "
+    "are then left out of the file.<br><br>");
 inline const QString idleNozzleHelp = QStringLiteral(
     "<strong>Idle nozzle.</strong> Unless told otherwise, the new file keeps both nozzles at print "
     "temperature from start to end, and the one that waits oozes and strings over the print. Give a "

@@ -47,6 +47,9 @@ QString helpPageHtml()
            + adviseUs + helpContactEmail + closing + beforePrinting
            + previewHelp.arg(previewtexts::thisLayer, previewtexts::upToThisLayer,
                              previewtexts::travelMoves, previewtexts::fit)
+           + printerTimeHelp.arg(frontendtexts::printerTime.arg(
+               QStringLiteral("Zorpek_3D_Printer"), frontendtexts::hoursMinutes.arg(1).arg(23),
+               frontendtexts::hoursMinutes.arg(1).arg(17), frontendtexts::minutesOnly.arg(6)))
            + idleNozzleHelp + warningsHelp();
 }
 

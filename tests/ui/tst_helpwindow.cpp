@@ -3,9 +3,11 @@
 #include "ui/helptexts.h"
 #include "ui/helpwindow.h"
 #include "ui/linkopener.h"
+#include "profiles/settings.h"
 #include "ui/previewwindow.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QDialog>
 #include <QPointer>
 #include <QRegularExpression>
@@ -102,6 +104,19 @@ private slots:
                                    "'" + control("fit") + "' or a double-click goes between the plate with all of the print and the print alone"};
         for (const QString &words : named)
             QVERIFY2(text.indexOf(words) > preview, qPrintable(words));
+    }
+
+    // The printer's time: the pane's line as an example, and the option named as Settings shows it.
+    void printersTimeExplained()
+    {
+        const QString text = openHelpWindow()->toPlainText();
+        const int part = text.indexOf("Printer's time. After 'Switch'");
+        QVERIFY(part > text.indexOf("Preview. Once a file is converted"));
+        QVERIFY(part < text.indexOf("Idle nozzle."));
+        QVERIFY(text.indexOf("\"On Zorpek_3D_Printer: about 1 h 23 min (moves 1 h 17 min, heating 6 min).\"") > part);
+        Settings settings;
+        const QString option = settings.findChild<QCheckBox *>("remainingtime")->text();
+        QVERIFY2(text.indexOf("Tick '" + option + "' in Settings") > part, qPrintable(option));
     }
 
     // Each warning as the pane words it, in bold, then what it means.
