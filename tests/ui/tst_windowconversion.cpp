@@ -10,6 +10,10 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 // From a fresh start to a converted file, the way a user gets there: Select, then Switch.
 class TestWindowConversion : public QObject
 {
@@ -21,7 +25,8 @@ private slots:
     void heightTypedWithDecimalComma();
     void progressWhileHeldBack_data();
     void progressWhileHeldBack();
-    void outputBlockedByFolder();
+    void outputBlocked_data();
+    void outputBlocked();
     void newParagraphsStayPlain();
     void idleNozzleFromTheProfile();
 };
@@ -50,6 +55,33 @@ void selectThroughChooser(Marvolund &window, const QString &path)
     window.findChild<QPushButton *>("Select_Btn")->click();
     Marvolund::setFileChooser(nullptr);
 }
+
+#ifdef Q_OS_WIN
+// A file held open without sharing, as another program may hold it, until released.
+class HeldOpen
+{
+public:
+    HeldOpen() = default;
+    HeldOpen(const HeldOpen &) = delete;
+    HeldOpen &operator=(const HeldOpen &) = delete;
+    ~HeldOpen() { release(); }
+    bool hold(const QString &path)
+    {
+        handle = ::CreateFileW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()),
+                               GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        return handle != INVALID_HANDLE_VALUE;
+    }
+    void release()
+    {
+        if (handle != INVALID_HANDLE_VALUE)
+            ::CloseHandle(handle);
+        handle = INVALID_HANDLE_VALUE;
+    }
+
+private:
+    HANDLE handle = INVALID_HANDLE_VALUE;
+};
+#endif
 
 } // namespace
 
@@ -205,24 +237,49 @@ void TestWindowConversion::progressWhileHeldBack()
     QCOMPARE(strayLines, QStringList());
 }
 
-// The notice of a conversion that stopped names the file and the system's reason; once the
-// user has cleared the way, Switch converts the same file.
-void TestWindowConversion::outputBlockedByFolder()
+// The notice of a conversion that stopped names the file and the reason; the earlier output
+// stays as it was, and once the user has cleared the way, Switch converts the same file.
+void TestWindowConversion::outputBlocked_data()
 {
+    QTest::addColumn<QString>("blocker");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a folder at the output's name") << "folder" << "Filename refers to a directory";
+    QTest::newRow("the output open in another program")
+        << "held open"
+        << "another program has it open and does not let me replace it. Close it in that program and try again.";
+}
+
+void TestWindowConversion::outputBlocked()
+{
+    QFETCH(QString, blocker);
+    QFETCH(QString, reason);
+#ifndef Q_OS_WIN
+    if (blocker == "held open")
+        QSKIP("only Windows lets a program keep others from replacing a file it has open");
+#endif
     QTemporaryDir home;
     testenv::windowHome(home);
     const QString path = home.path() + "/prints/job.gcode";
     const QString output = home.path() + "/prints/ZV_job.gcode";
+    const QByteArray earlier = "; the earlier output\n";
     QVERIFY(testenv::writeFile(path, twotoneWith(0, 300, true)));
-    QVERIFY(QDir().mkpath(output));
+#ifdef Q_OS_WIN
+    HeldOpen held;
+#endif
+    if (blocker == "folder") {
+        QVERIFY(QDir().mkpath(output));
+    } else {
+        QVERIFY(testenv::writeFile(output, earlier));
+#ifdef Q_OS_WIN
+        QVERIFY(held.hold(output));
+#endif
+    }
     Marvolund window;
     window.show();
-    Marvolund::setFileChooser([&](QWidget *, const QString &, const QString &, const QString &) { return path; });
     auto *browser = window.findChild<QTextBrowser *>("textBrowser");
     auto *select = window.findChild<QPushButton *>("Select_Btn");
     auto *convert = window.findChild<QPushButton *>("Switch_Btn");
-    select->click();
-    Marvolund::setFileChooser(nullptr);
+    selectThroughChooser(window, path);
     const int reportLines = browser->toPlainText().split('\n').size();
 
     convert->click();
@@ -231,16 +288,25 @@ void TestWindowConversion::outputBlockedByFolder()
              QStringList({"Calculating ........ ",
                           "I can't create a file, I don't know what's going on. Please check your "
                           "computer or restart it.",
-                          output + ": Filename refers to a directory"}));
+                          output + ": " + reason}));
     QVERIFY(convert->isVisible());
     QVERIFY(convert->isEnabled());
     QCOMPARE(window.focusWidget(), select);
+    QCOMPARE(QDir(home.path() + "/prints").entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
+             QStringList({"ZV_job.gcode", "job.gcode"}));
 
-    QVERIFY(QDir().rmdir(output));
+    if (blocker == "folder") {
+        QVERIFY(QDir().rmdir(output));
+    } else {
+#ifdef Q_OS_WIN
+        held.release();
+#endif
+        QCOMPARE(testenv::readFile(output), earlier);
+    }
     convert->click();
     QTRY_COMPARE_WITH_TIMEOUT(convert->text(), QString("reSwitch"), 60000);
     QVERIFY(testenv::withoutPrinterTime(browser->toPlainText()).endsWith("\njob.gcode   ===>  ZV_job.gcode"));
-    QVERIFY(QFileInfo(output).isFile());
+    QVERIFY(testenv::readFile(output).startsWith("; Created by Zelvatrin"));
     mythread.wait();
 }
 

@@ -14,5 +14,7 @@ QString outputRefusal(const SaveFolder &folder, const QString &source)
         return QString::fromUtf8(gcodetext::isSourceReason);
     if (standing == SaveFolder::Standing::ReadOnlyFile)
         return QString::fromUtf8(gcodetext::isReadOnlyReason).arg(folder.path());
+    if (standing == SaveFolder::Standing::HeldOpen)
+        return QString::fromUtf8(gcodetext::isHeldOpenReason);
     return QString();
 }

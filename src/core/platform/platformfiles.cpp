@@ -1,5 +1,6 @@
 #include "core/platform/platformfiles.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
@@ -12,6 +13,7 @@
 
 #ifdef Q_OS_WIN
 #include <io.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -107,6 +109,30 @@ bool isOwnRegularFile(const QString &path)
     const qint64 set = ownUserSet;
     const std::optional<uint> user = set < 0 ? ownUserId() : std::optional<uint>(uint(set));
     return !file.isSymLink() && file.isFile() && user && file.ownerId() == *user;
+}
+
+#endif
+
+#ifdef Q_OS_WIN
+
+// Replacing a file takes opening it for deletion, which a program that has it open without
+// sharing deletion refuses.
+bool isHeldOpenElsewhere(const QString &path)
+{
+    const HANDLE handle = ::CreateFileW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()),
+                                        DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return ::GetLastError() == ERROR_SHARING_VIOLATION;
+    ::CloseHandle(handle);
+    return false;
+}
+
+#else
+
+bool isHeldOpenElsewhere(const QString &)
+{
+    return false;
 }
 
 #endif

@@ -23,6 +23,10 @@ void countAsOwnUser(std::optional<uint> user);
 // Waits until what was written to the open file `handle` is on the disk, where the system can.
 void syncToDisk(int handle);
 
+// Whether another program has the file at `path` open and keeps it from being replaced, as
+// Windows lets a program do; never elsewhere, where locks only bind the programs that ask.
+bool isHeldOpenElsewhere(const QString &path);
+
 // Opens `file` at `path` for reading, only when it is a regular file: a named pipe or a device
 // put at the name is never opened so that it waits. What is read is that file, whatever takes
 // the name later.

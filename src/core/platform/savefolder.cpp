@@ -245,7 +245,9 @@ SaveFolder::Standing SaveFolder::standing() const
         return Standing::Folder;
     if (!file.exists())
         return Standing::Nothing;
-    return file.isWritable() ? Standing::File : Standing::ReadOnlyFile;
+    if (!file.isWritable())
+        return Standing::ReadOnlyFile;
+    return platformfiles::isHeldOpenElsewhere(filePath) ? Standing::HeldOpen : Standing::File;
 }
 
 bool SaveFolder::holds(const QString &other) const

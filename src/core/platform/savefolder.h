@@ -31,8 +31,9 @@ private:
 class SaveFolder
 {
 public:
-    // What stands at the file's name now, not followed through a link.
-    enum class Standing { Nothing, Link, Folder, ReadOnlyFile, File };
+    // What stands at the file's name now, not followed through a link. HeldOpen: a file that
+    // another program has open and will not let be replaced (Windows).
+    enum class Standing { Nothing, Link, Folder, ReadOnlyFile, HeldOpen, File };
 
     // `path`: the file to save. `spareName`: where a draft may have to be named first, a name in
     // the same folder that the next save recognises as a leftover of its own.
