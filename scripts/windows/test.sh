@@ -66,6 +66,32 @@ cat "$windows/tests/left-out-on-windows.txt"
 # A program that a failed or timed-out test left running would keep every later wait open.
 "$WINESERVER" -k 2>/dev/null || true
 
+echo "== The window on wine's own platform at 100, 125 and 150 %"
+# Windows has Arial and Consolas and wine has not: it would draw the window in the first font it
+# finds (a mathematical one here, whose lines are four times as tall). Their metric twins stand in.
+wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /t REG_SZ /d 'Liberation Sans' /f >/dev/null 2>&1
+wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Consolas /t REG_SZ /d 'Liberation Mono' /f >/dev/null 2>&1
+pictures="$windows/window-pictures"
+rm -rf "$pictures"
+for scale in 100:96 125:120 150:144; do
+    percent=${scale%:*}
+    # The screen's scale as Windows' display settings set it; read when a program starts.
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "${scale#*:}" /f >/dev/null 2>&1
+    "$WINESERVER" -w
+    mkdir -p "$pictures/$percent"
+    if ZV_WINDOW_PICTURES=$(winepath "$pictures/$percent") timeout 120 "$WINE" "$windows/tests/tst_fontfit.exe" \
+           -platform windows -o "$(winepath "$work/fontfit.txt"),txt" >/dev/null 2>&1; then
+        echo "every text whole and apart at $percent %"
+    else
+        cat "$work/fontfit.txt" 2>/dev/null
+        echo "texts cut or run together at $percent %"
+        failed=1
+    fi
+    "$WINESERVER" -k 2>/dev/null || true
+done
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
+echo "Pictures of the window: $pictures"
+
 echo "== zelvatrin-cli.exe against the Linux build"
 compare() { # <folder of sources> <label>
     local from=$1 label=$2 source name
