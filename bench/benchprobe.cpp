@@ -3,12 +3,16 @@
 //   zelvatrin-benchprobe signals FILE       progress signals of one conversion: all, and position updates
 //   zelvatrin-benchprobe timing FILE [RUNS] the printer's time model over FILE (a converted file) on
 //                                           this thread: median in milliseconds
-// The first two use the configuration folder of the documents location, like the program does.
+//   zelvatrin-benchprobe model FILE [RUNS]  the conversion of FILE with the time model and without it,
+//                                           in alternating runs: both medians in milliseconds
+// The others use the configuration folder of the documents location, like the program does.
 
 #include "analysis/sourcescan.h"
 #include "core/record/converter.h"
+#include "core/job/conversionjob.h"
 #include "core/job/mythread.h"
 #include "core/job/progresscodes.h"
+#include "core/job/recordprogress.h"
 #include "core/timing/timemodel.h"
 #include "profiles/configstartup.h"
 
@@ -77,6 +81,29 @@ int countSignals(const QString &path)
     return 0;
 }
 
+// The job as the program runs it, in this process, so the two kinds of runs differ in the model only.
+int timeConversionWithModel(const QString &path, int runs)
+{
+    if (!scanAsSelected(path)) {
+        std::fprintf(stderr, "the scan does not offer %s for conversion\n", qPrintable(path));
+        return 1;
+    }
+    converter.captureJob();
+    std::vector<qint64> times[2];
+    for (int run = 0; run < 2 * runs; ++run) {
+        const bool timed = run % 2 == 0;
+        RecordProgress progress(converter);
+        QElapsedTimer timer;
+        timer.start();
+        ConversionJob(converter.job, progress, std::chrono::seconds(converter.lockwait), timed).run(converter.accelstate);
+        times[timed].push_back(timer.elapsed());
+    }
+    for (std::vector<qint64> &kind : times)
+        std::sort(kind.begin(), kind.end());
+    std::printf("%lld %lld\n", static_cast<long long>(times[1][runs / 2]), static_cast<long long>(times[0][runs / 2]));
+    return 0;
+}
+
 // As the conversion feeds it: the file in blocks of the output writer's size.
 int timeModel(const QString &path, int runs)
 {
@@ -109,8 +136,10 @@ int main(int argc, char *argv[])
     const QStringList arguments = QCoreApplication::arguments();
     const QString mode = arguments.value(1);
     if (arguments.size() < 3
-        || (mode != QLatin1String("scan") && mode != QLatin1String("signals") && mode != QLatin1String("timing"))) {
-        std::fprintf(stderr, "usage: %s scan FILE [RUNS] | signals FILE | timing FILE [RUNS]\n", argv[0]);
+        || (mode != QLatin1String("scan") && mode != QLatin1String("signals") && mode != QLatin1String("timing")
+            && mode != QLatin1String("model"))) {
+        std::fprintf(stderr, "usage: %s scan FILE [RUNS] | signals FILE | timing FILE [RUNS] | model FILE [RUNS]\n",
+                     argv[0]);
         return 2;
     }
     if (mode == QLatin1String("timing"))
@@ -119,6 +148,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "no configuration folder in the documents location\n");
         return 1;
     }
+    if (mode == QLatin1String("model"))
+        return timeConversionWithModel(arguments.at(2), std::max(1, arguments.value(3, QStringLiteral("5")).toInt()));
     if (mode == QLatin1String("scan"))
         return timeScan(arguments.at(2), std::max(1, arguments.value(3, QStringLiteral("21")).toInt()));
     return countSignals(arguments.at(2));

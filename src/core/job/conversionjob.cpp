@@ -28,6 +28,8 @@
 #include <QBuffer>
 #include <QFile>
 
+#include <optional>
+
 namespace {
 
 constexpr int frontBlockSize = 4096;
@@ -53,10 +55,11 @@ FirstPass::Outcome runPass(FirstPass &pass, BlockLineReader &reader, FrontBehind
 } // namespace
 
 ConversionJob::ConversionJob(const ConversionInputs &inputs, ConversionProgress &progress,
-                             std::chrono::milliseconds unjudgedLockWait)
+                             std::chrono::milliseconds unjudgedLockWait, bool timed)
     : inputs(inputs)
     , progress(progress)
     , unjudgedLockWait(unjudgedLockWait)
+    , timed(timed)
 {
 }
 
@@ -101,8 +104,10 @@ void ConversionJob::run(quint8 &accelstate)
     qint64 endingOffset = 0;
     {
         GcodeWriter frontOut(frontBuffer, frontBlockSize);
-        TimedOutput timed(output, model, cpus > 1);
-        GcodeWriter out(timed);
+        std::optional<TimedOutput> timedOutput;
+        if (timed)
+            timedOutput.emplace(output, model, cpus > 1);
+        GcodeWriter out(timed ? static_cast<QIODevice &>(*timedOutput) : output);
         ProgressStep step(progress, sourceSize);
         BlockLineReader reader(source, BlockLineReader::defaultBlockSize, BlockLineReader::heldLineLimit);
         FirstPass pass(inputs, accelstate, frontOut, out, step, cpus);

@@ -12,6 +12,8 @@ constexpr double slowestFeedrate = 1.0 / 60;
 // Held moves beyond this (a file of endless tiny steps under a tiny acceleration) go out with
 // the entries planned so far, which only errs on the slow side, so memory stays bounded.
 constexpr size_t maxHeld = 1 << 16;
+// The room of moves gone out is taken back once they are this many and half the list.
+constexpr size_t reclaimedAfter = 1024;
 // Marlin takes the safe speeds when the junction speed comes within 1 % of both.
 constexpr double safeSpeedMargin = 0.99;
 
@@ -110,7 +112,7 @@ bool MotionPlanner::add(const Move &move, const PrinterLimits &limits)
 // From the newest move back, as far as the entries change: the newest brakes to rest.
 void MotionPlanner::passBackward()
 {
-    for (size_t k = held.size() - 1; k-- > 0;) {
+    for (size_t k = held.size() - 1; k-- > first;) {
         Held &move = held[k];
         const double entry = std::min(move.maxEntry, speedFrom(held[k + 1].backward, move.acceleration, move.length));
         if (entry == move.backward)
@@ -123,45 +125,48 @@ void MotionPlanner::passBackward()
 // one at its maximum, or above what the move can reach, stays.
 void MotionPlanner::sendReady()
 {
-    while (held.size() >= 2) {
-        const Held &front = held[0];
-        const bool forced = held.size() > maxHeld;
+    while (heldCount() >= 2) {
+        const Held &front = held[first];
+        const bool forced = heldCount() > maxHeld;
         if (!frontFixed && front.backward < front.maxEntry && !forced)
             return;
         const double entry = frontFixed ? frontEntry : front.backward;
         const double reachable = std::min(front.nominal, speedFrom(entry, front.acceleration, front.length));
-        const Held &next = held[1];
+        const Held &next = held[first + 1];
         if (next.backward < std::min(next.maxEntry, reachable) && !forced)
             return;
-        const double exit = std::min(next.backward, reachable);
-        send(front, entry, exit);
-        held.pop_front();
-        frontEntry = exit;
-        frontFixed = true;
+        sendFirst(entry, std::min(next.backward, reachable));
     }
 }
 
 void MotionPlanner::stop()
 {
-    while (!held.empty()) {
-        const Held &front = held[0];
+    while (heldCount() > 0) {
+        const Held &front = held[first];
         const double entry = frontFixed ? frontEntry : front.backward;
         const double reachable = std::min(front.nominal, speedFrom(entry, front.acceleration, front.length));
-        const double exit = held.size() > 1 ? std::min(held[1].backward, reachable) : 0.0;
-        send(front, entry, exit);
-        held.pop_front();
-        frontEntry = exit;
-        frontFixed = true;
+        sendFirst(entry, heldCount() > 1 ? std::min(held[first + 1].backward, reachable) : 0.0);
     }
     frontFixed = false;
     moving = false;
 }
 
-void MotionPlanner::send(const Held &move, double entry, double exit)
+// The first held move goes out from `entry` to `exit`, which the next one then enters at.
+void MotionPlanner::sendFirst(double entry, double exit)
 {
+    const Held &move = held[first];
     const double seconds = trapezoidSeconds(move.length, entry, exit, move.nominal, move.acceleration);
     sink.moveTimed(move.move, now, seconds);
     now += seconds;
+    frontEntry = exit;
+    frontFixed = true;
+    if (++first == held.size()) {
+        held.clear();
+        first = 0;
+    } else if (2 * first >= held.size() && first >= reclaimedAfter) {
+        held.erase(held.begin(), held.begin() + std::ptrdiff_t(first));
+        first = 0;
+    }
 }
 
 double MotionPlanner::trapezoidSeconds(double length, double entry, double exit, double nominal, double acceleration)

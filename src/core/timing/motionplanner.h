@@ -4,7 +4,7 @@
 
 #include <QtGlobal>
 
-#include <deque>
+#include <vector>
 
 // Marlin's classic-jerk planner, over the whole file: each move a trapezoid (accelerate, cruise,
 // decelerate, or a triangle), its speed limited per axis by the maximum feedrates, its
@@ -60,12 +60,15 @@ private:
         double backward; // the entry the moves after it allow, braking to rest after the last
     };
 
+    size_t heldCount() const { return held.size() - first; }
     void passBackward();
     void sendReady();
-    void send(const Held &held, double entry, double exit);
+    void sendFirst(double entry, double exit);
 
     Sink &sink;
-    std::deque<Held> held;
+    // The held moves from `first` on; those before it went out.
+    std::vector<Held> held;
+    size_t first = 0;
     double frontEntry = 0; // the first held move's entry, fixed once the move before went out
     bool frontFixed = false;
     // The last move planned, for the junction with the next; none after a stop.

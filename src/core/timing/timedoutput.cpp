@@ -8,21 +8,32 @@ namespace {
 
 // Blocks written but not yet read, besides the one being read, each as large as the
 // writer's (a megabyte).
-constexpr size_t queueLength = 1;
+constexpr size_t queuedBlocks = 1;
+// Batches of commands read but not yet timed, besides the one being timed and the one being
+// filled: about a megabyte in all.
+constexpr size_t batchLines = 2048;
+constexpr size_t queuedBatches = 2;
 
 } // namespace
 
-TimedOutput::TimedOutput(QIODevice &output, TimeModel &model, bool ownThread)
+TimedOutput::TimedOutput(QIODevice &output, TimeModel &model, bool ownThreads)
     : output(output)
     , model(model)
+    , reader(*this, batchLines)
+    , blocks(queuedBlocks)
+    , batches(queuedBatches)
 {
     open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    if (ownThread) {
-        try {
-            reader = std::thread(&TimedOutput::readOn, this);
-        } catch (const std::system_error &) {
-            // read on the writer's thread
-        }
+    if (!ownThreads)
+        return;
+    try {
+        timingThread = std::thread(&TimedOutput::timeOn, this);
+        readingThread = std::thread(&TimedOutput::readOn, this);
+    } catch (const std::system_error &) {
+        // read and time on the writer's thread
+        batches.close();
+        if (timingThread.joinable())
+            timingThread.join();
     }
 }
 
@@ -33,14 +44,11 @@ TimedOutput::~TimedOutput()
 
 void TimedOutput::finish()
 {
-    if (!reader.joinable())
+    if (!readingThread.joinable())
         return;
-    {
-        const std::lock_guard<std::mutex> lock(mutex);
-        finished = true;
-    }
-    changed.notify_all();
-    reader.join();
+    blocks.close();
+    readingThread.join();
+    timingThread.join();
 }
 
 qint64 TimedOutput::writeData(const char *data, qint64 size)
@@ -50,40 +58,33 @@ qint64 TimedOutput::writeData(const char *data, qint64 size)
         setErrorString(output.errorString());
         return -1;
     }
-    if (!reader.joinable()) {
+    if (!readingThread.joinable()) {
         model.read(std::string_view(data, size_t(size)));
         return size;
     }
-    std::unique_lock<std::mutex> lock(mutex);
-    changed.wait(lock, [this] { return queued.size() < queueLength; });
-    std::vector<char> block;
-    if (!spare.empty()) {
-        block.swap(spare.back());
-        spare.pop_back();
-    }
-    lock.unlock();
     block.assign(data, data + size);
-    lock.lock();
-    queued.push_back(std::move(block));
-    lock.unlock();
-    changed.notify_all();
+    blocks.give(block);
     return size;
+}
+
+void TimedOutput::take(CommandReader::Batch &batch)
+{
+    batches.give(batch);
+    batch.clear();
 }
 
 void TimedOutput::readOn()
 {
-    std::unique_lock<std::mutex> lock(mutex);
-    for (;;) {
-        changed.wait(lock, [this] { return finished || !queued.empty(); });
-        if (queued.empty())
-            return;
-        std::vector<char> block;
-        block.swap(queued.front());
-        queued.pop_front();
-        lock.unlock();
-        changed.notify_all();
-        model.read(std::string_view(block.data(), block.size()));
-        lock.lock();
-        spare.push_back(std::move(block));
-    }
+    std::vector<char> read;
+    while (blocks.take(read))
+        reader.read(std::string_view(read.data(), read.size()));
+    reader.finish();
+    batches.close();
+}
+
+void TimedOutput::timeOn()
+{
+    CommandReader::Batch batch;
+    while (batches.take(batch))
+        model.take(batch);
 }

@@ -1,114 +1,16 @@
 #include "core/timing/timemodel.h"
 
-#include "core/numbers/eightdigits.h"
-#include "core/numbers/numbertext.h"
-
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace {
 
-// A line's words come first; what a longer line holds beyond this is a comment.
-constexpr size_t keptLineLength = 4096;
+// The batches of the model's own reader stay small, so that the commands are still in the cache
+// when they are acted on.
+constexpr size_t readerBatchLines = 64;
 // A few times the 101 of a slicer's percentages.
 constexpr size_t maxProgressLines = 1024;
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-// A number as Marlin reads it: an optional sign, digits and a point. Up to fifteen digits make
-// an exact double, and one division by an exact power of ten rounds as a full parse does.
-const char *readNumberSlowly(const char *p, const char *end, double &value)
-{
-    const char *start = p;
-    bool negative = false;
-    if (p < end && (*p == '-' || *p == '+'))
-        negative = *p++ == '-';
-    std::uint64_t digits = 0;
-    int count = 0;
-    int decimals = 0;
-    bool point = false;
-    for (; p < end; ++p) {
-        if (isDigit(*p)) {
-            digits = digits * 10 + std::uint64_t(*p - '0');
-            ++count;
-            decimals += point;
-        } else if (*p == '.' && !point) {
-            point = true;
-        } else {
-            break;
-        }
-    }
-    if (count == 0) {
-        value = 0;
-        return p;
-    }
-    if (count <= numbertext::maxExactDigits) {
-        value = double(digits) / numbertext::exactPowersOfTen[decimals];
-    } else {
-        const char *from = start + (*start == '-' || *start == '+');
-        std::from_chars(from, p, value);
-    }
-    if (negative)
-        value = -value;
-    return p;
-}
-
-// The usual shape (up to seven digits, a point and up to seven more) eight bytes at a time,
-// where sixteen bytes can be read; the same value as readNumberSlowly.
-const char *readNumber(const char *p, const char *end, const char *readable, double &value)
-{
-    const bool negative = p < end && *p == '-';
-    const char *q = p + negative;
-    if (readable - q < 17)
-        return readNumberSlowly(p, end, value);
-    const std::uint64_t head = eightdigits::load(q);
-    const int whole = eightdigits::leadingDigits(head);
-    if (whole == 8)
-        return readNumberSlowly(p, end, value);
-    std::uint64_t digits = whole > 0 ? eightdigits::value(head, whole) : 0;
-    int decimals = 0;
-    q += whole;
-    if (*q == '.') {
-        const std::uint64_t tail = eightdigits::load(q + 1);
-        decimals = eightdigits::leadingDigits(tail);
-        if (decimals == 8)
-            return readNumberSlowly(p, end, value);
-        if (decimals > 0)
-            digits = digits * eightdigits::powersOfTen[decimals] + eightdigits::value(tail, decimals);
-        q += 1 + decimals;
-    }
-    if (whole + decimals == 0)
-        return readNumberSlowly(p, end, value);
-    if (q > end) // digits of the comment after the words
-        return readNumberSlowly(p, end, value);
-    value = double(digits) / numbertext::exactPowersOfTen[decimals];
-    if (negative)
-        value = -value;
-    return q;
-}
-
-// The words of a line after its command, up to its comment: each letter with the number after
-// it. The bytes up to `readable` may be read beyond the words.
-template <typename Visit>
-void forEachWord(std::string_view words, const char *readable, Visit visit)
-{
-    const char *p = words.data();
-    const char *const end = p + words.size();
-    while (p < end) {
-        const char letter = *p++;
-        if (letter < 'A' || letter > 'Z')
-            continue;
-        double value = 0;
-        p = readNumber(p, end, readable, value);
-        visit(letter, value);
-    }
-}
 
 int axisOf(char letter)
 {
@@ -133,46 +35,18 @@ TimeModel::TimeModel(const HeaterRates &rates)
     , heaters{{rates.nozzleHeating, rates.nozzleCooling},
               {rates.nozzleHeating, rates.nozzleCooling},
               {rates.bedHeating, rates.bedCooling}}
+    , reader(*this, readerBatchLines)
 {
 }
 
 void TimeModel::read(std::string_view bytes)
 {
-    while (!bytes.empty()) {
-        const void *found = std::memchr(bytes.data(), '\n', bytes.size());
-        const size_t length = found ? size_t(static_cast<const char *>(found) - bytes.data()) : bytes.size();
-        const std::string_view piece = bytes.substr(0, length);
-        if (!found) {
-            if (!skippingRest)
-                partLine.append(piece.substr(0, keptLineLength - std::min(keptLineLength, partLine.size())));
-            skippingRest = partLine.size() >= keptLineLength;
-            fed += qint64(length);
-            return;
-        }
-        const qint64 lineStart = fed - qint64(partLine.size());
-        if (partLine.empty() && !skippingRest) {
-            readable = bytes.data() + bytes.size();
-            readLine(piece.substr(0, keptLineLength), fed);
-        } else {
-            if (!skippingRest)
-                partLine.append(piece.substr(0, keptLineLength - std::min(keptLineLength, partLine.size())));
-            readable = partLine.data() + partLine.size();
-            readLine(partLine, lineStart);
-            partLine.clear();
-        }
-        skippingRest = false;
-        fed += qint64(length) + 1;
-        bytes.remove_prefix(length + 1);
-    }
+    reader.read(bytes);
 }
 
 void TimeModel::finish()
 {
-    if (!partLine.empty()) {
-        readable = partLine.data() + partLine.size();
-        readLine(partLine, fed - qint64(partLine.size()));
-    }
-    partLine.clear();
+    reader.finish();
     stop();
     for (size_t i = 0; i < layerTimes.size(); ++i) {
         const double end = i + 1 < layerTimes.size() ? layerTimes[i + 1].start : printSeconds();
@@ -180,29 +54,22 @@ void TimeModel::finish()
     }
 }
 
-void TimeModel::readLine(std::string_view line, qint64 offset)
+void TimeModel::take(CommandReader::Batch &batch)
 {
-    const size_t length = line.size();
-    size_t first = line.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return;
-    line.remove_prefix(first);
-    line = line.substr(0, line.find(';'));
-    const char command = line[0];
-    if (command != 'G' && command != 'M' && command != 'T')
-        return;
-    size_t p = 1;
-    int code = 0;
-    while (p < line.size() && isDigit(line[p]) && code < 100000)
-        code = code * 10 + (line[p++] - '0');
-    if (p == 1)
-        return;
-    const std::string_view words = line.substr(p);
-    if (command == 'T') {
+    for (const CommandReader::Command &command : batch.commands())
+        act(command, batch.wordsOf(command));
+    batch.clear();
+}
+
+void TimeModel::act(const CommandReader::Command &command, Words words)
+{
+    const qint64 offset = command.offset;
+    const int code = command.code;
+    switch (command.letter) {
+    case 'T':
         changeTool(code, offset);
         return;
-    }
-    if (command == 'G') {
+    case 'G':
         switch (code) {
         case 0:
         case 1:
@@ -225,10 +92,14 @@ void TimeModel::readLine(std::string_view line, qint64 offset)
             break;
         }
         return;
+    case 'M':
+        break;
+    default:
+        return;
     }
     switch (code) {
     case 73:
-        noteProgress(offset, length);
+        noteProgress(offset, command.length);
         break;
     case 82:
     case 83:
@@ -256,19 +127,19 @@ void TimeModel::readLine(std::string_view line, qint64 offset)
     }
 }
 
-void TimeModel::move(std::string_view words, qint64 offset)
+void TimeModel::move(Words words, qint64 offset)
 {
     double target[PrinterLimits::axisCount];
     std::copy(position, position + PrinterLimits::axisCount, target);
-    forEachWord(words, readable, [&](char letter, double value) {
-        const int axis = axisOf(letter);
+    for (const Word &word : words) {
+        const int axis = axisOf(word.letter);
         if (axis >= 0) {
             const bool relative = axis == PrinterLimits::E ? relativeExtrusion : relativeMoves;
-            target[axis] = relative ? position[axis] + value : value;
-        } else if (letter == 'F' && value > 0) {
-            feedrate = value / 60;
+            target[axis] = relative ? position[axis] + word.value : word.value;
+        } else if (word.letter == 'F' && word.value > 0) {
+            feedrate = word.value / 60;
         }
-    });
+    }
     MotionPlanner::Move next;
     for (int axis = 0; axis < PrinterLimits::axisCount; ++axis)
         next.delta[axis] = target[axis] - position[axis];
@@ -282,59 +153,59 @@ void TimeModel::move(std::string_view words, qint64 offset)
         ++movesPlanned;
 }
 
-void TimeModel::setPositions(std::string_view words)
+void TimeModel::setPositions(Words words)
 {
-    forEachWord(words, readable, [&](char letter, double value) {
-        const int axis = axisOf(letter);
+    for (const Word &word : words) {
+        const int axis = axisOf(word.letter);
         if (axis >= 0)
-            position[axis] = value;
-    });
+            position[axis] = word.value;
+    }
 }
 
-void TimeModel::home(std::string_view words)
+void TimeModel::home(Words words)
 {
     stop();
     bool named = false;
-    forEachWord(words, readable, [&](char letter, double) {
-        const int axis = axisOf(letter);
+    for (const Word &word : words) {
+        const int axis = axisOf(word.letter);
         if (axis >= 0 && axis != PrinterLimits::E) {
             position[axis] = 0;
             named = true;
         }
-    });
+    }
     if (!named)
         position[PrinterLimits::X] = position[PrinterLimits::Y] = position[PrinterLimits::Z] = 0;
 }
 
-void TimeModel::dwell(std::string_view words)
+void TimeModel::dwell(Words words)
 {
     stop();
     double seconds = 0;
-    forEachWord(words, readable, [&](char letter, double value) {
-        if (letter == 'P')
-            seconds = value / 1000;
-        else if (letter == 'S')
-            seconds = value;
-    });
+    for (const Word &word : words) {
+        if (word.letter == 'P')
+            seconds = word.value / 1000;
+        else if (word.letter == 'S')
+            seconds = word.value;
+    }
     if (seconds > 0 && std::isfinite(seconds))
         planner.wait(seconds);
 }
 
-void TimeModel::setTarget(std::string_view words, bool nozzle, bool waits)
+void TimeModel::setTarget(Words words, bool nozzle, bool waits)
 {
     HeaterIndex which = nozzle ? (tool == 1 ? nozzle1 : nozzle0) : bed;
     bool given = false;
     bool bothWays = false;
     double target = 0;
-    forEachWord(words, readable, [&](char letter, double value) {
-        if (letter == 'T' && nozzle)
-            which = value == 1 ? nozzle1 : nozzle0;
-        else if (letter == 'S' || letter == 'R') {
-            target = value;
+    for (const Word &word : words) {
+        if (word.letter == 'T' && nozzle)
+            which = word.value == 1 ? nozzle1 : nozzle0;
+        else if (word.letter == 'S' || word.letter == 'R') {
+            target = word.value;
             given = true;
-            bothWays = letter == 'R';
+            bothWays = word.letter == 'R';
         }
-    });
+    }
     if (!given || !std::isfinite(target))
         return;
     if (!waits) {
@@ -348,19 +219,21 @@ void TimeModel::setTarget(std::string_view words, bool nozzle, bool waits)
     waitedForHeaters += wait;
 }
 
-void TimeModel::setLimits(int code, std::string_view words)
+void TimeModel::setLimits(int code, Words words)
 {
-    forEachWord(words, readable, [&](char letter, double value) {
+    for (const Word &word : words) {
+        const char letter = word.letter;
+        const double value = word.value;
         if (!std::isfinite(value) || value < 0)
-            return;
+            continue;
         const int axis = axisOf(letter);
         if (code == 205) {
             if (axis >= 0)
                 current.jerk[axis] = value;
-            return;
+            continue;
         }
         if (value == 0)
-            return;
+            continue;
         if (code == 201 && axis >= 0)
             current.maxAcceleration[axis] = value;
         else if (code == 203 && axis >= 0)
@@ -373,7 +246,7 @@ void TimeModel::setLimits(int code, std::string_view words)
             current.travelAcceleration = value;
         else if (code == 204 && letter == 'S')
             current.printAcceleration = current.travelAcceleration = value;
-    });
+    }
 }
 
 void TimeModel::changeTool(int newTool, qint64 offset)
@@ -385,7 +258,7 @@ void TimeModel::changeTool(int newTool, qint64 offset)
 
 void TimeModel::noteProgress(qint64 offset, size_t length)
 {
-    if (tooManyProgressLines || length >= keptLineLength) // a line cut short is none of a slicer's
+    if (tooManyProgressLines || length >= CommandReader::keptLineLength) // a line cut short is none of a slicer's
         return;
     tooManyProgressLines = progress.size() == maxProgressLines;
     if (tooManyProgressLines)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/timing/commandreader.h"
 #include "core/timing/heater.h"
 #include "core/timing/motionplanner.h"
 #include "core/timing/printerlimits.h"
@@ -10,7 +11,6 @@
 
 #include <deque>
 #include <functional>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,7 +22,7 @@
 // comes to rest at G4, M400, G28, M109, M190 and a tool change; M104 and M140 change a target
 // on the way, when the moves before them are done. Lines are known by their offsets in the bytes
 // fed, so whoever inserts lines later can say where.
-class TimeModel : private MotionPlanner::Sink
+class TimeModel : public CommandReader::Sink, private MotionPlanner::Sink
 {
 public:
     // A tool change line, when it happens (the planner is at rest there).
@@ -46,6 +46,9 @@ public:
     void read(std::string_view bytes);
     // The end of the file: a last line without a line feed counts, the planner comes to rest.
     void finish();
+    // The file's commands in order, from a reader of its own (read() reads them itself); the
+    // bytes it reads are the offsets' bytes.
+    void take(CommandReader::Batch &batch) override;
 
     // All three after finish().
     double printSeconds() const { return planner.clock(); }
@@ -74,13 +77,16 @@ private:
         double target;
     };
 
-    void readLine(std::string_view line, qint64 offset);
-    void move(std::string_view words, qint64 offset);
-    void setPositions(std::string_view words);
-    void home(std::string_view words);
-    void dwell(std::string_view words);
-    void setTarget(std::string_view words, bool nozzle, bool waits);
-    void setLimits(int code, std::string_view words);
+    using Words = CommandReader::Words;
+    using Word = CommandReader::Word;
+
+    void act(const CommandReader::Command &command, Words words);
+    void move(Words words, qint64 offset);
+    void setPositions(Words words);
+    void home(Words words);
+    void dwell(Words words);
+    void setTarget(Words words, bool nozzle, bool waits);
+    void setLimits(int code, Words words);
     void changeTool(int tool, qint64 offset);
     void noteProgress(qint64 offset, size_t length);
     void stop();
@@ -107,9 +113,6 @@ private:
     std::vector<ProgressLine> progress;
     bool tooManyProgressLines = false;
     Timeline marks;
-    std::string partLine; // a line that goes on in the next bytes
-    const char *readable = nullptr; // the end of the bytes the line being read lies in
-    qint64 fed = 0;
-    bool skippingRest = false; // of a line too long to keep
+    CommandReader reader;
     ExtrusionWatch extrusionWatch;
 };
