@@ -69,7 +69,7 @@ inline const QString offPlate = QStringLiteral("Outside the plate");
 inline const QString planRests = QStringLiteral("Rests %1\u00a0times at %2\u00a0°C, waits %3\u00a0s at changes");
 inline const QString planNeverPrints = QStringLiteral("Never prints, not heated");
 // Moves that the printer's time model has the nozzle print more than 5 °C below its print
-// temperature. %1: how many, %2: the layer of the first.
+// temperature. %1: how many; after it, %1: the layer of the first.
 inline const QString noColdMoves = QStringLiteral("No move printed below its print temperature");
 inline const QString coldMove = QStringLiteral("1 move printed below its print temperature");
 inline const QString coldMoves = QStringLiteral("%1 moves printed below its print temperature");

@@ -23,6 +23,7 @@ private slots:
     void toolChangesStopAndAreNoted();
     void progressLines_data();
     void progressLines();
+    void extrusionsWatchedAsTheyStart();
 };
 
 namespace {
@@ -184,6 +185,22 @@ void TestTimeModel::progressLines()
     for (const TimeModel::ProgressLine &line : model.progressLines())
         found << QStringLiteral("%1+%2").arg(line.offset).arg(line.length);
     QTEST(found.join(' '), "found");
+}
+
+// Each move that extrudes is told with its nozzle's temperature at its start: T0 is waited for
+// to 199, then cools for 10 s toward 100; T1 was never heated. Travel and E alone are not told.
+void TestTimeModel::extrusionsWatchedAsTheyStart()
+{
+    const QByteArray gcode("M109 T0 S200\nM104 T0 S100\nG4 S10\nG1 X10 E1 F600\nG1 X20\nT1\nG1 X30 E2\nG1 E3\n");
+    TimeModel model;
+    QStringList told;
+    model.watchExtrusions([&](qint64 offset, int tool, double temperature) {
+        told << QStringLiteral("%1 T%2 %3").arg(offset).arg(tool).arg(temperature);
+    });
+    model.read(std::string_view(gcode.constData(), size_t(gcode.size())));
+    model.finish();
+    QCOMPARE(told, QStringList({QStringLiteral("%1 T0 189").arg(gcode.indexOf("G1 X10")),
+                                QStringLiteral("%1 T1 25").arg(gcode.indexOf("G1 X30"))}));
 }
 
 QTEST_GUILESS_MAIN(TestTimeModel)
