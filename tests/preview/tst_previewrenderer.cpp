@@ -1029,13 +1029,11 @@ void TestPreviewRenderer::movesBelowPrintTemperature_data()
     QTest::addColumn<bool>("checked");  // the header gives the print temperatures
     QTest::addColumn<qint64>("t1Cold"); // T1's moves below its print temperature
 
-    // T1 rests at 150 while T0 prints, and the printer does not wait for it to heat again.
-    const QByteArray plan("; Idle nozzle T0: prints at 230 C, rests 0 times at 150 C, waits 0 s at tool changes\n"
-                          "; Idle nozzle T1: prints at 215 C, rests 1 times at 150 C, waits 0 s at tool changes\n");
-    QByteArray rested = knownPrint()
-                            .replace("; Starting model codes\n", "; Starting model codes\nM104 T1 S150\nG4 S100\n")
-                            .replace("\nT1\n", "\nM104 T1 S215\nT1\n");
-    const QByteArray planned = QByteArray(rested).insert(rested.indexOf('\n', rested.indexOf("M2007")) + 1, plan);
+    // The known print with the plan's lines: T1 rests at 150 while T0 prints, and the printer
+    // does not wait for it to heat again.
+    const QByteArray planned = testenv::readFile(testenv::fixturePath("preview/ZV_rested.gcode"));
+    const int planStart = planned.indexOf("; Idle nozzle T0");
+    const QByteArray rested = QByteArray(planned).remove(planStart, planned.indexOf("M190") - planStart);
     QTest::newRow("heated again without a wait") << planned << true << qint64(2);
     QTest::newRow("waited for at the change")
         << QByteArray(planned).replace("\nT1\n", "\nM109 T1 S215\nT1\n") << true << qint64(0);

@@ -39,6 +39,7 @@ private slots:
     void zoomAndPan();
     void zoomedOutNoFurtherThanAQuarter();
     void readAgainAfterReSwitch();
+    void heatersOfTheProfile();
     void framedAgainWhenThePrintMoves();
     void longCommentChangesNothing();
     void smallestWindowShowsEveryControl();
@@ -388,6 +389,34 @@ void TestPreviewWindow::readAgainAfterReSwitch()
     PreviewRequest request = requestFor(preview);
     request.layer = 1;
     QVERIFY(shows(preview, request));
+}
+
+// The moves printed below print temperature are found with the heaters of the profile the file
+// was converted with: here its nozzles cool so slowly that a rest of T1 leaves it hot.
+void TestPreviewWindow::heatersOfTheProfile()
+{
+    const QString folder = testenv::windowHome(*home) + "/Zelvatrin/";
+    QVERIFY(testenv::writeFile(folder + "Narrow.ini",
+                               "Xwidth:250\nYwidth:200\nNozzlecooling:0.01\n\nStart.gcode\nG28\n\nEnd.gcode\nM84\n"));
+    window = std::make_unique<Marvolund>();
+    window->show();
+    PreviewWindow *preview = convertAndShow();
+    QVERIFY(preview);
+    auto *picture = preview->findChild<PreviewCanvas *>("picture");
+    // A planned file whose rested nozzle is heated again without a wait, read anew at a layer.
+    QVERIFY(testenv::writeFile(prints + "ZV_twotone.gcode",
+                               testenv::readFile(testenv::fixturePath("preview/ZV_rested.gcode"))));
+    const qint64 old = picture->pixmap().cacheKey();
+    preview->findChild<QSlider *>("layers")->setValue(2);
+    QVERIFY(changedFrom(picture, old));
+
+    PreviewRequest request = requestFor(preview);
+    request.layer = 1;
+    request.heaterRates.nozzleCooling = 0.01;
+    QVERIFY(shows(preview, request));
+    // At the usual rates T1 cools at its rest and prints those moves below 215 degrees.
+    request.heaterRates = HeaterRates();
+    QVERIFY(!shows(preview, request));
 }
 
 // Zoomed in on the print, then the print is sliced elsewhere on the plate and converted again:
