@@ -7,6 +7,7 @@
 
 #include <QIODevice>
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -14,8 +15,11 @@
 
 namespace {
 
-// More blocks in flight let more threads work, at about a megabyte each.
-constexpr int spareBlocks = 2;
+// Blocks in flight, at about a megabyte each. Alone, the caller needs one at a time; with
+// helpers, more let the writer fall further behind the readers before anyone waits: four more
+// than threads, up to the eight that the memory bound allows at six threads.
+constexpr int spareBlocks = 4;
+constexpr int mostBlocks = 8;
 constexpr int maxThreads = 6;
 constexpr int blockWriterSize = 1 << 14;
 constexpr size_t lookLimit = 4 * BlockLineReader::defaultBlockSize;
@@ -101,7 +105,8 @@ FirstPass::FirstPass(const ConversionInputs &job, quint8 &accelstate, GcodeWrite
     , progress(progress)
     , threadCount(qBound(1, threadCount, maxThreads))
 {
-    for (int i = 0; i < this->threadCount + spareBlocks; ++i)
+    const int blocks = this->threadCount == 1 ? 1 : std::min(this->threadCount + spareBlocks, mostBlocks);
+    for (int i = 0; i < blocks; ++i)
         ring.push_back(std::make_unique<Slot>());
     written.body.accelstate = accelstate;
 }
