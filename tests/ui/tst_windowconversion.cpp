@@ -243,37 +243,50 @@ void TestWindowConversion::outputBlocked_data()
 {
     QTest::addColumn<QString>("blocker");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("a folder at the output's name") << "folder" << "Filename refers to a directory";
+    QTest::addColumn<QString>("inTheWay"); // its name in the source's folder
+    QTest::newRow("a folder at the output's name") << "folder" << "Filename refers to a directory" << "ZV_job.gcode";
     QTest::newRow("the output open in another program")
         << "held open"
-        << "another program has it open and does not let me replace it. Close it in that program and try again.";
+        << "another program has it open and does not let me replace it. Close it in that program and try again."
+        << "ZV_job.gcode";
+    QTest::newRow("a shortcut at the output's name, its ending hidden")
+        << "shortcut"
+        << "a shortcut has this name, and I don't write beside it (the file it leads to would stay as it "
+           "was). Remove the shortcut and try again."
+        << "ZV_job.gcode.lnk";
 }
 
 void TestWindowConversion::outputBlocked()
 {
     QFETCH(QString, blocker);
     QFETCH(QString, reason);
+    QFETCH(QString, inTheWay);
 #ifndef Q_OS_WIN
     if (blocker == "held open")
         QSKIP("only Windows lets a program keep others from replacing a file it has open");
+    if (blocker == "shortcut")
+        QSKIP("only Windows has shortcuts");
 #endif
     QTemporaryDir home;
     testenv::windowHome(home);
-    const QString path = home.path() + "/prints/job.gcode";
-    const QString output = home.path() + "/prints/ZV_job.gcode";
+    const QString prints = home.path() + "/prints/";
+    const QString path = prints + "job.gcode";
+    const QString output = prints + "ZV_job.gcode";
+    // The earlier output: at the output's name, or where the shortcut leads.
+    const QString earlierOutput = blocker == "shortcut" ? home.path() + "/card/ZV_job.gcode" : output;
     const QByteArray earlier = "; the earlier output\n";
     QVERIFY(testenv::writeFile(path, twotoneWith(0, 300, true)));
+    if (blocker != "folder")
+        QVERIFY(QDir().mkpath(QFileInfo(earlierOutput).path()) && testenv::writeFile(earlierOutput, earlier));
 #ifdef Q_OS_WIN
     HeldOpen held;
-#endif
-    if (blocker == "folder") {
-        QVERIFY(QDir().mkpath(output));
-    } else {
-        QVERIFY(testenv::writeFile(output, earlier));
-#ifdef Q_OS_WIN
+    if (blocker == "held open")
         QVERIFY(held.hold(output));
 #endif
-    }
+    if (blocker == "folder")
+        QVERIFY(QDir().mkpath(output));
+    if (blocker == "shortcut")
+        QVERIFY(QFile::link(earlierOutput, prints + inTheWay));
     Marvolund window;
     window.show();
     auto *browser = window.findChild<QTextBrowser *>("textBrowser");
@@ -284,25 +297,26 @@ void TestWindowConversion::outputBlocked()
 
     convert->click();
     QTRY_VERIFY_WITH_TIMEOUT(select->isEnabled(), 60000);
-    QCOMPARE(browser->toPlainText().split('\n').mid(reportLines),
+    QCOMPARE(browser->toPlainText().split('\n').mid(reportLines).join('\n'),
              QStringList({"Calculating ........ ",
                           "I can't create a file, I don't know what's going on. Please check your "
                           "computer or restart it.",
-                          output + ": " + reason}));
+                          output + ": " + reason})
+                 .join('\n'));
     QVERIFY(convert->isVisible());
     QVERIFY(convert->isEnabled());
     QCOMPARE(window.focusWidget(), select);
-    QCOMPARE(QDir(home.path() + "/prints").entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
-             QStringList({"ZV_job.gcode", "job.gcode"}));
-
-    if (blocker == "folder") {
-        QVERIFY(QDir().rmdir(output));
-    } else {
+    QCOMPARE(QDir(prints).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name).join(" "),
+             inTheWay + " job.gcode");
 #ifdef Q_OS_WIN
-        held.release();
+    held.release();
 #endif
-        QCOMPARE(testenv::readFile(output), earlier);
-    }
+    if (blocker != "folder")
+        QCOMPARE(testenv::readFile(earlierOutput), earlier);
+    if (blocker == "folder")
+        QVERIFY(QDir().rmdir(output));
+    if (blocker == "shortcut")
+        QVERIFY(QFile::remove(prints + inTheWay));
     convert->click();
     QTRY_COMPARE_WITH_TIMEOUT(convert->text(), QString("reSwitch"), 60000);
     QVERIFY(testenv::withoutPrinterTime(browser->toPlainText()).endsWith("\njob.gcode   ===>  ZV_job.gcode"));

@@ -8,6 +8,8 @@ QString outputRefusal(const SaveFolder &folder, const QString &source)
     const SaveFolder::Standing standing = folder.standing();
     if (standing == SaveFolder::Standing::Link)
         return QString::fromUtf8(gcodetext::isLinkReason);
+    if (standing == SaveFolder::Standing::Shortcut)
+        return QString::fromUtf8(gcodetext::isShortcutReason);
     if (standing == SaveFolder::Standing::Folder)
         return QString::fromUtf8(gcodetext::isFolderReason);
     if (!source.isEmpty() && standing != SaveFolder::Standing::Nothing && folder.holds(source))

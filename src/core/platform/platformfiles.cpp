@@ -115,6 +115,14 @@ bool isOwnRegularFile(const QString &path)
 
 #ifdef Q_OS_WIN
 
+// Any file with that ending is a shortcut to Windows; Qt's own look would follow it to where it
+// leads, or call a missing one a shortcut too.
+bool isShortcutShownAt(const QString &path)
+{
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(nativePath(path + QLatin1String(".lnk")), error));
+}
+
 // Replacing a file takes opening it for deletion, which a program that has it open without
 // sharing deletion refuses.
 bool isHeldOpenElsewhere(const QString &path)
@@ -129,6 +137,11 @@ bool isHeldOpenElsewhere(const QString &path)
 }
 
 #else
+
+bool isShortcutShownAt(const QString &)
+{
+    return false;
+}
 
 bool isHeldOpenElsewhere(const QString &)
 {

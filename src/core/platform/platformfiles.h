@@ -23,6 +23,10 @@ void countAsOwnUser(std::optional<uint> user);
 // Waits until what was written to the open file `handle` is on the disk, where the system can.
 void syncToDisk(int handle);
 
+// Whether Windows shows a shortcut under the name `path`: the file `path` + ".lnk", whose
+// ending it hides. Never elsewhere.
+bool isShortcutShownAt(const QString &path);
+
 // Whether another program has the file at `path` open and keeps it from being replaced, as
 // Windows lets a program do; never elsewhere, where locks only bind the programs that ask.
 bool isHeldOpenElsewhere(const QString &path);

@@ -240,6 +240,8 @@ SaveFolder::Standing SaveFolder::standing() const
 {
     if (platformfiles::isSymbolicLink(filePath))
         return Standing::Link;
+    if (platformfiles::isShortcutShownAt(filePath))
+        return Standing::Shortcut;
     const QFileInfo file(filePath);
     if (file.isDir())
         return Standing::Folder;

@@ -31,9 +31,10 @@ private:
 class SaveFolder
 {
 public:
-    // What stands at the file's name now, not followed through a link. HeldOpen: a file that
-    // another program has open and will not let be replaced (Windows).
-    enum class Standing { Nothing, Link, Folder, ReadOnlyFile, HeldOpen, File };
+    // What stands at the file's name now, not followed through a link. Shortcut: a shortcut
+    // that Windows shows under the name, whatever stands there. HeldOpen: a file that another
+    // program has open and will not let be replaced (Windows).
+    enum class Standing { Nothing, Link, Shortcut, Folder, ReadOnlyFile, HeldOpen, File };
 
     // `path`: the file to save. `spareName`: where a draft may have to be named first, a name in
     // the same folder that the next save recognises as a leftover of its own.

@@ -25,6 +25,8 @@ constexpr char isSourceReason[] = "it is the file to convert under another name 
 constexpr char isFolderReason[] = "Filename refers to a directory";
 // %1: the file's path.
 constexpr char isReadOnlyReason[] = "Existing file %1 is not writable";
+constexpr char isShortcutReason[] = "a shortcut has this name, and I don't write beside it (the file it leads to "
+                                    "would stay as it was). Remove the shortcut and try again.";
 constexpr char isHeldOpenReason[] = "another program has it open and does not let me replace it. Close it in "
                                     "that program and try again.";
 
