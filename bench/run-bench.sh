@@ -102,10 +102,12 @@ peak200=$([ "$have_time" = yes ] && peak_kb "$input" || echo "")
 peak200two=$([ "$have_time" = yes ] && peak_kb "$input" on_two || echo "")
 peak200one=$([ "$have_time" = yes ] && peak_kb "$input" on_one || echo "")
 signals200=$("$probe" signals "$input")
-# The printer's time model alone over the output just written, as the conversion runs it: on its
-# own thread beside the conversion from two CPUs on, on the conversion's thread on one.
+# The printer's time model alone over the output just written, on one thread.
 model_ms=$("$probe" timing "$(dirname "$input")/ZV_$(basename "$input")" 3)
-model1_ms=$(on_one "$probe" timing "$(dirname "$input")/ZV_$(basename "$input")" 3)
+# The conversion with the model against the same job without it, in one process in alternating
+# runs, on all CPUs and on one.
+read -r timed_ms untimed_ms <<<"$("$probe" model "$input" "$rounds")"
+read -r timed1_ms untimed1_ms <<<"$(on_one "$probe" model "$input" "$rounds")"
 remove_conversion "$input"
 rm -f "$input"
 
@@ -150,10 +152,12 @@ row "two copies of 200 MB on one CPU" "$copies1_ms ms" "" "$(mbps 400 "$copies1_
 copy1_ratio=$(ratio "$conversion1_ms" "$copies1_ms")
 row "200 MB, 1 CPU: conversion / two copies" "$copy1_ratio" "<= 4 (aim 3)" "$(verdict "$copy1_ratio" 4)"
 row "time model of the 200 MB output, one thread" "$model_ms ms" "" "$(mbps 200 "$model_ms")"
-model_ratio=$(ratio "$model_ms" "$conversion_ms")
-row "all CPUs: time model / conversion" "$model_ratio" "<= 1 (keeps up)" "$(verdict "$model_ratio" 1)"
-model1_ratio=$(ratio "$model1_ms" "$conversion1_ms")
-row "1 CPU: time model / conversion" "$model1_ratio" "<= 0.15" "$(verdict "$model1_ratio" 0.15)"
+row "conversion with / without the model, all CPUs" "$timed_ms / $untimed_ms ms" "" ""
+model_ratio=$(ratio "$timed_ms" "$untimed_ms")
+row "all CPUs: with the model / without" "$model_ratio" "<= 1.10" "$(verdict "$model_ratio" 1.10)"
+row "conversion with / without the model, 1 CPU" "$timed1_ms / $untimed1_ms ms" "" ""
+model1_ratio=$(ratio "$timed1_ms" "$untimed1_ms")
+row "1 CPU: with the model / without" "$model1_ratio" "<= 1.15" "$(verdict "$model1_ratio" 1.15)"
 row "conversion of 2 GB by zelvatrin-cli" "$big_ms ms" "" "$(mbps 2000 "$big_ms")"
 row "two copies of 2 GB" "$big_copies_ms ms" "" "$(mbps 4000 "$big_copies_ms")"
 row "2 GB, all CPUs: conversion / two copies" "$(ratio "$big_ms" "$big_copies_ms")" "<= 1" \
