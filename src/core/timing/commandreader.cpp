@@ -174,18 +174,21 @@ const char *CommandReader::readCommand(const char *p, const char *limit, const c
     command.code = code;
     command.firstWord = quint32(batch.wordCount);
     size_t next = batch.wordCount;
+    size_t room = batch.words.size();
     while (q < limit) {
-        const char letter = *q;
-        if (letter == ';' || letter == '\n')
+        const char letter = *q++;
+        if (letter >= 'A' && letter <= 'Z') {
+            if (next == room) {
+                room = 2 * next + 64;
+                batch.words.resize(room);
+            }
+            Word &word = batch.words[next++];
+            word.letter = letter;
+            q = readNumber(q, limit, readable, word.value);
+        } else if (letter == ';' || letter == '\n') {
+            --q;
             break;
-        ++q;
-        if (letter < 'A' || letter > 'Z')
-            continue;
-        if (next == batch.words.size())
-            batch.words.resize(2 * next + 64);
-        Word &word = batch.words[next++];
-        word.letter = letter;
-        q = readNumber(q, limit, readable, word.value);
+        }
     }
     command.wordCount = quint32(next - command.firstWord);
     return q;
@@ -196,9 +199,15 @@ void CommandReader::addCommand(qint64 offset, size_t length)
 {
     if (command.letter == 0)
         return;
-    command.offset = offset;
-    command.length = quint32(length);
-    batch.list.push_back(command);
+    // Written field by field: a record copied in whole would wait for the stores just made.
+    batch.list.emplace_back();
+    Command &added = batch.list.back();
+    added.offset = offset;
+    added.length = quint32(length);
+    added.letter = command.letter;
+    added.code = command.code;
+    added.firstWord = command.firstWord;
+    added.wordCount = command.wordCount;
     batch.wordCount += command.wordCount;
     if (batch.list.size() == batchLines)
         sink.take(batch);

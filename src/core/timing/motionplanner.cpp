@@ -102,8 +102,17 @@ bool MotionPlanner::add(const Move &move, const PrinterLimits &limits)
     previousSafe = safe;
     moving = true;
 
-    held.push_back({move, length, nominal, acceleration, junction,
-                    std::min(junction, speedFrom(0, acceleration, length))});
+    // Written in place: a record put together first and copied in would wait for its stores.
+    held.emplace_back();
+    Held &added = held.back();
+    added.offset = move.offset;
+    added.z = move.z;
+    added.extrudes = d[Axis::E] > 0 && (d[Axis::X] != 0 || d[Axis::Y] != 0 || d[Axis::Z] != 0);
+    added.length = length;
+    added.nominal = nominal;
+    added.acceleration = acceleration;
+    added.maxEntry = junction;
+    added.backward = std::min(junction, speedFrom(0, acceleration, length));
     passBackward();
     sendReady();
     return true;
@@ -156,7 +165,7 @@ void MotionPlanner::sendFirst(double entry, double exit)
 {
     const Held &move = held[first];
     const double seconds = trapezoidSeconds(move.length, entry, exit, move.nominal, move.acceleration);
-    sink.moveTimed(move.move, now, seconds);
+    sink.moveTimed(move.offset, move.z, move.extrudes, now);
     now += seconds;
     frontEntry = exit;
     frontFixed = true;

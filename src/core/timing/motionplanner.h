@@ -30,8 +30,9 @@ public:
     {
     public:
         virtual ~Sink() = default;
-        // `start`: when the move begins, in seconds from the first move's start.
-        virtual void moveTimed(const Move &move, double start, double seconds) = 0;
+        // A move's line, where it ends in Z, whether it extrudes (E rises while X, Y or Z moves)
+        // and when it begins, in seconds from the first move's start.
+        virtual void moveTimed(qint64 offset, double z, bool extrudes, double start) = 0;
     };
 
     explicit MotionPlanner(Sink &sink) : sink(sink) {}
@@ -52,7 +53,9 @@ public:
 private:
     struct Held
     {
-        Move move;
+        qint64 offset;
+        double z;
+        bool extrudes;
         double length;
         double nominal;
         double acceleration;

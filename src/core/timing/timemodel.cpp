@@ -282,18 +282,15 @@ void TimeModel::applyTargetChanges(quint64 beforeMove, double time)
     }
 }
 
-void TimeModel::moveTimed(const MotionPlanner::Move &move, double start, double)
+void TimeModel::moveTimed(qint64 offset, double z, bool extrudes, double start)
 {
     applyTargetChanges(movesTimed++, start);
-    marks.note(move.offset, start);
-    const bool extrudes = move.delta[PrinterLimits::E] > 0
-                          && (move.delta[PrinterLimits::X] != 0 || move.delta[PrinterLimits::Y] != 0
-                              || move.delta[PrinterLimits::Z] != 0);
+    marks.note(offset, start);
     if (extrudes && extrusionWatch && (tool == 0 || tool == 1))
-        extrusionWatch(move.offset, tool, heaters[tool].temperatureAt(start));
-    if (extrudes && (!anyLayer || move.z > topZ)) {
-        layerTimes.push_back({move.z, start, 0});
-        topZ = move.z;
+        extrusionWatch(offset, tool, heaters[tool].temperatureAt(start));
+    if (extrudes && (!anyLayer || z > topZ)) {
+        layerTimes.push_back({z, start, 0});
+        topZ = z;
         anyLayer = true;
     }
 }

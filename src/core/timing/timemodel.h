@@ -91,7 +91,7 @@ private:
     void noteProgress(qint64 offset, size_t length);
     void stop();
     void applyTargetChanges(quint64 beforeMove, double time);
-    void moveTimed(const MotionPlanner::Move &move, double start, double seconds) override;
+    void moveTimed(qint64 offset, double z, bool extrudes, double start) override;
 
     MotionPlanner planner;
     PrinterLimits current;
