@@ -7,7 +7,6 @@
 
 #include <QIODevice>
 
-#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -15,11 +14,9 @@
 
 namespace {
 
-// Blocks in flight, at about a megabyte each. Alone, the caller needs one at a time; with
-// helpers, more let the writer fall further behind the readers before anyone waits: four more
-// than threads, up to the eight that the memory bound allows at six threads.
-constexpr int spareBlocks = 4;
-constexpr int mostBlocks = 8;
+// Blocks in flight besides one per thread, at about a megabyte each, so that the readers can
+// run ahead of the writer. Alone, the caller needs one block at a time.
+constexpr int spareBlocks = 2;
 constexpr int maxThreads = 6;
 constexpr int blockWriterSize = 1 << 14;
 constexpr size_t lookLimit = 4 * BlockLineReader::defaultBlockSize;
@@ -105,7 +102,7 @@ FirstPass::FirstPass(const ConversionInputs &job, quint8 &accelstate, GcodeWrite
     , progress(progress)
     , threadCount(qBound(1, threadCount, maxThreads))
 {
-    const int blocks = this->threadCount == 1 ? 1 : std::min(this->threadCount + spareBlocks, mostBlocks);
+    const int blocks = this->threadCount == 1 ? 1 : this->threadCount + spareBlocks;
     for (int i = 0; i < blocks; ++i)
         ring.push_back(std::make_unique<Slot>());
     written.body.accelstate = accelstate;
@@ -347,6 +344,9 @@ void FirstPass::translateAhead(Worker &worker, Slot &block)
     worker.frontText.bytes.swap(block.front);
     worker.text.bytes.clear();
     worker.frontText.bytes.clear();
+    // Room for a translation somewhat longer than its source at once: grown by doubling, the
+    // text of every block in flight would hold up to twice the memory it needs.
+    worker.text.bytes.reserve(block.lines.bytes.size() + block.lines.bytes.size() / 4);
     block.steps.clear();
     worker.rules.setState(block.start);
     FirstPassRules::Output to{worker.frontOut, worker.textOut, nullptr, &block.steps};
