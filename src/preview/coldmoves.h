@@ -28,8 +28,6 @@ struct ColdMoves
     std::vector<Run> runs; // in file order
     bool failed = false;   // the file could not be read to its end
 
-    qint64 total() const { return count[0] + count[1]; }
-
     // Reads all of `path` through the time model with the heaters at `rates`; `printAt`: the
     // print temperature of T0 and T1, 0 for a nozzle not to check. Cut short when cancelled.
     static ColdMoves find(const QString &path, const int (&printAt)[2], const HeaterRates &rates,
