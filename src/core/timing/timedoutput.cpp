@@ -2,16 +2,18 @@
 
 #include "core/timing/timemodel.h"
 
+#include <algorithm>
 #include <system_error>
 
 namespace {
 
-// Blocks written but not yet read, besides the one being read, each as large as the
-// writer's (a megabyte).
-constexpr size_t queuedBlocks = 1;
+// What is written goes to the reading thread in blocks of this size, a few queued; with the one
+// being read and the one being filled about a megabyte.
+constexpr qint64 blockSize = 256 * 1024;
+constexpr size_t queuedBlocks = 2;
 // Batches of commands read but not yet timed, besides the one being timed and the one being
-// filled: about a megabyte in all.
-constexpr size_t batchLines = 2048;
+// filled: half a megabyte in all.
+constexpr size_t batchLines = 1024;
 constexpr size_t queuedBatches = 2;
 
 } // namespace
@@ -62,8 +64,10 @@ qint64 TimedOutput::writeData(const char *data, qint64 size)
         model.read(std::string_view(data, size_t(size)));
         return size;
     }
-    block.assign(data, data + size);
-    blocks.give(block);
+    for (qint64 at = 0; at < size; at += blockSize) {
+        block.assign(data + at, data + std::min(size, at + blockSize));
+        blocks.give(block);
+    }
     return size;
 }
 
