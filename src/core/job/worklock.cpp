@@ -92,7 +92,7 @@ WorkLock::Holder WorkLock::holder()
         return Holder::Unknown;
     const QByteArray computer = lines.value(2);
     const QByteArray machine = lines.value(3);
-    if ((!computer.isEmpty() && computer != QSysInfo::machineHostName().toUtf8())
+    if ((!computer.isEmpty() && computer != LockFile::computerName())
         || (!machine.isEmpty() && machine != QSysInfo::machineUniqueId()))
         return Holder::Unknown;
     return found == LockFile::Found::Held ? Holder::Live : removed(pid);

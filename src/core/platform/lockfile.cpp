@@ -1,11 +1,21 @@
 #include "core/platform/lockfile.h"
 
 #include <QFileInfo>
+#include <QSysInfo>
+
+QByteArray LockFile::computerName()
+{
+#ifdef Q_OS_WIN
+    // QLockFile asks no name service there: the NetBIOS name, in capitals, not the host name.
+    return qEnvironmentVariable("COMPUTERNAME").toUtf8();
+#else
+    return QSysInfo::machineHostName().toUtf8();
+#endif
+}
 
 #ifdef ZV_HAVE_KERNEL_LOCKS
 
 #include <QCoreApplication>
-#include <QSysInfo>
 #include <QThread>
 
 #include <cerrno>
@@ -25,7 +35,7 @@ QByteArray ownContents()
 {
     return QByteArray::number(QCoreApplication::applicationPid()) + '\n'
            + QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + '\n'
-           + QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n'
+           + LockFile::computerName() + '\n' + QSysInfo::machineUniqueId() + '\n'
            + QSysInfo::bootUniqueId() + '\n';
 }
 

@@ -24,6 +24,8 @@ public:
     enum class Found { Gone, NotALockFile, Held, Unheld, CannotTell };
     // More than a lock file of any program instance holds.
     static constexpr int longestContents = 512;
+    // This computer's name as QLockFile writes it into its third line.
+    static QByteArray computerName();
 
     explicit LockFile(const QString &path);
     ~LockFile();
