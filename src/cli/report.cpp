@@ -103,6 +103,8 @@ void Report::writeLine(const QString &line)
 {
     clearBar();
     std::fputs((line + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+    // Windows buffers standard error that goes into a pipe: the waiting line would not be seen.
+    std::fflush(stderr);
 }
 
 void Report::showBar(int percent)
