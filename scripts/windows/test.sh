@@ -52,10 +52,14 @@ wine wineboot --init >/dev/null 2>&1
 wine reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders' \
     /v Personal /t REG_EXPAND_SZ /d '%ZV_TEST_HOME%\Documents' /f >/dev/null 2>&1
 
+# wine keeps variables named QT_... from its programs; WINEQT_... reach them without the WINE.
 # The headless platform draws with the fonts of one folder: those the Linux tests use.
 mkdir -p "$work/fonts"
 ln -s /usr/share/fonts/truetype/liberation/*.ttf /usr/share/fonts/truetype/dejavu/*.ttf "$work/fonts/"
-export QT_QPA_FONTDIR=$(winepath "$work/fonts")
+export WINEQT_QPA_FONTDIR=$(winepath "$work/fonts")
+# The tests' results on standard output, not in the debugger's log, where Qt writes them on
+# Windows when there is no console.
+export WINEQT_FORCE_STDERR_LOGGING=1
 
 failed=0
 echo "== The tests under wine"

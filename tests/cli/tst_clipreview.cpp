@@ -204,8 +204,10 @@ void TestCliPreview::refusedPictureNames()
         arguments << prints + source;
     }
     const QString firstSource = prints + sources.first();
-    if (link == "symbolic")
-        QVERIFY(QFile::link(firstSource, home->path() + "/" + picture));
+    if (link == "symbolic") {
+        ZV_SKIP_WITHOUT_SYMBOLIC_LINKS();
+        QVERIFY(testenv::makeSymbolicLink(firstSource, home->path() + "/" + picture));
+    }
     else if (link == "hard")
         QVERIFY(createHardLink(firstSource, home->path() + "/" + picture));
 
@@ -283,9 +285,10 @@ void TestCliPreview::pictureNameIsALink()
     QFETCH(bool, leadsToAFile);
     const QString picture = home->path() + "/shot.png";
     const QString target = home->path() + "/notes.txt";
+    ZV_SKIP_WITHOUT_SYMBOLIC_LINKS();
     if (leadsToAFile)
         QVERIFY(testenv::writeFile(target, "the user's notes\n"));
-    QVERIFY(QFile::link(target, picture));
+    QVERIFY(testenv::makeSymbolicLink(target, picture));
 
     const CliRun run = runCli({"--preview", picture, prints + "twotone.gcode"});
 

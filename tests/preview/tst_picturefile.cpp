@@ -44,6 +44,7 @@ QStringList TestPictureFile::entries() const
 // file it leads to is never written, and nothing of the saves is left beside the picture.
 void TestPictureFile::linkRacedAtTheName()
 {
+    ZV_SKIP_WITHOUT_SYMBOLIC_LINKS();
     const QString victim = home->path() + "/victim.png";
     const QByteArray victimBytes = "another user's picture, never to be replaced\n";
     QVERIFY(testenv::writeFile(victim, victimBytes));

@@ -352,7 +352,7 @@ private slots:
         sized("x.INI", 80);
         sized("notes.txt", 90);
         sized("Big.ini.bak", 70);
-        QVERIFY(QFile::link(folder + "Small.ini", folder + "link.ini"));
+        QVERIFY(testenv::makeSymbolicLink(folder + "Small.ini", folder + "link.ini") || !testenv::makesSymbolicLinks());
         QVERIFY(QDir().mkpath(folder + "folder.ini"));
         // Files the store would refuse to load are not offered.
         sized("Ques?.ini", 110);

@@ -408,6 +408,7 @@ void TestFileFaults::linkRacedAtTheName_data()
 // ends as it should, refused or converted, and the file the link leads to is never written.
 void TestFileFaults::linkRacedAtTheName()
 {
+    ZV_SKIP_WITHOUT_SYMBOLIC_LINKS();
     QFETCH(bool, namedFiles);
     QFETCH(bool, copiedBehindFront);
     QFETCH(bool, atThePicture);

@@ -5,7 +5,6 @@
 #include "core/platform/lockfile.h"
 
 #include <QFileInfo>
-#include <QSysInfo>
 
 #include <sys/stat.h>
 
@@ -229,7 +228,7 @@ void TestWorkLock::takenOver()
         idle.release();
         QVERIFY(!QFileInfo::exists("/proc/" + pid));
     }
-    const QByteArray lock = holder == "none, empty" ? QByteArray() : lockOf(pid, "zelvatrin-lockholder", QSysInfo::machineHostName().toUtf8());
+    const QByteArray lock = holder == "none, empty" ? QByteArray() : lockOf(pid, "zelvatrin-lockholder", LockFile::computerName());
     QVERIFY(testenv::writeFile(home->workLock(), lock));
 
     const Run run = runCli({"--lock-wait", "0", source()});
@@ -292,10 +291,10 @@ void TestWorkLock::notALockFileGivenUp()
         QCOMPARE(::mkfifo(lock.constData(), 0600), 0);
 #endif
     }
-    else if (kind == "endless")
-        QVERIFY(QFile::link("/dev/zero", home->workLock()));
-    else if (kind == "link")
-        QVERIFY(QFile::link(realLock, home->workLock()));
+    else if (kind == "endless" || kind == "link") {
+        ZV_SKIP_WITHOUT_SYMBOLIC_LINKS();
+        QVERIFY(testenv::makeSymbolicLink(kind == "link" ? realLock : "/dev/zero", home->workLock()));
+    }
     else if (kind == "large")
         QVERIFY(testenv::writeFile(home->workLock(), liveLock) && QFile::resize(home->workLock(), qint64(1) << 30));
     else

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/platform/platformfiles.h"
+#include "testenvironment.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QString>
 
@@ -20,8 +20,9 @@ class LinkRacer
 public:
     LinkRacer(const QString &name, const QString &victim)
         : name(platformfiles::nativePath(name))
-        , spare(platformfiles::nativePath(QFileInfo(name).path() + "/.racing-link"))
-        , victim(platformfiles::nativePath(victim))
+        , sparePath(QFileInfo(name).path() + "/.racing-link")
+        , spare(platformfiles::nativePath(sparePath))
+        , victim(victim)
         , racing([this] { race(); })
     {
     }
@@ -41,9 +42,9 @@ private:
     {
         std::error_code error;
         while (!stop) {
-            std::filesystem::create_symlink(victim, spare, error);
-            if (!error)
-                std::filesystem::rename(spare, name, error);
+            if (!testenv::makeSymbolicLink(victim, sparePath))
+                continue;
+            std::filesystem::rename(spare, name, error);
             if (error)
                 continue;
             ++done;
@@ -52,8 +53,9 @@ private:
     }
 
     const std::filesystem::path name;
+    const QString sparePath;
     const std::filesystem::path spare;
-    const std::filesystem::path victim;
+    const QString victim;
     std::atomic<bool> stop{false};
     std::atomic<int> done{0};
     std::thread racing;

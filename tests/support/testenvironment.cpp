@@ -5,9 +5,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
 #include <QProcess>
 #include <QRegularExpression>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 #ifdef Q_OS_LINUX
 #include <csignal>
 #include <sys/prctl.h>
@@ -93,6 +97,29 @@ QString fixturePath(const QString &name)
     return QStringLiteral(ZV_FIXTURES) + "/" + name;
 }
 
+bool makeSymbolicLink(const QString &target, const QString &link)
+{
+#ifdef Q_OS_WIN
+    const DWORD flags = SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
+                        | (QFileInfo(target).isDir() ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0);
+    // Wine says it made the link and makes nothing.
+    return ::CreateSymbolicLinkW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(link).utf16()),
+                                 reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(target).utf16()), flags)
+           && QFileInfo(link).isSymLink();
+#else
+    return QFile::link(target, link);
+#endif
+}
+
+bool makesSymbolicLinks()
+{
+    static const bool makes = [] {
+        QTemporaryDir folder;
+        return makeSymbolicLink(folder.path() + "/target", folder.path() + "/link");
+    }();
+    return makes;
+}
+
 void addConvertedExportRows()
 {
     QTest::addColumn<QString>("source");
@@ -124,6 +151,11 @@ AnotherOwner::~AnotherOwner()
 void prepareProcess()
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef Q_OS_WIN
+    // The headless platform there reads the fonts of one folder, without the aliases that give
+    // Linux Arial's metric twin.
+    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+#endif
     // A home of our own for the whole process; tests that need a fresh one call useHome again.
     static QTemporaryDir home;
     useHome(home.path());
@@ -138,6 +170,15 @@ void ChildProcess::setupChildProcess()
 #endif
 }
 QT_WARNING_POP
+
+void ChildProcess::start(const QString &program, const QStringList &arguments)
+{
+#ifdef Q_OS_WIN
+    QProcess::start(program, arguments, QIODevice::ReadWrite | QIODevice::Text);
+#else
+    QProcess::start(program, arguments);
+#endif
+}
 
 ProgramRun runProgram(const QString &program, const QStringList &arguments, const QStringList &environment)
 {

@@ -33,6 +33,18 @@ bool usePlate(const QString &documents, const QString &xwidth, const QString &yw
 // A fixture from tests/fixtures.
 QString fixturePath(const QString &name);
 
+// A symbolic link at `link` that leads to `target`, as `ln -s` makes it. Windows makes one only
+// in developer mode or with administrator rights, and wine makes none at all; QFile::link makes a
+// shortcut there instead, which is an ordinary file to every file function.
+bool makeSymbolicLink(const QString &target, const QString &link);
+// Whether this system makes them; tests of links are skipped where it does not.
+bool makesSymbolicLinks();
+#define ZV_SKIP_WITHOUT_SYMBOLIC_LINKS()                                                           \
+    do {                                                                                           \
+        if (!testenv::makesSymbolicLinks())                                                        \
+            QSKIP("this system makes no symbolic links (Windows without developer mode, or wine)"); \
+    } while (false)
+
 // Rows "source" (a file of fixtures/ui with its converted "ZV_" twin) and "report" (the scan's
 // paragraphs), one for an export of each slicer generation.
 void addConvertedExportRows();
@@ -56,9 +68,13 @@ constexpr int programWait = ZV_PROGRAM_WAIT_MS;
 
 // A program that a test starts. It is killed with the test's process however that ends, by a
 // failed check (which destroys it, as any QProcess) or by ctest's timeout, so no child outlives
-// its test.
+// its test. What it says is read with "\n" line ends, as Windows programs end their lines in
+// "\r\n".
 class ChildProcess : public QProcess
 {
+public:
+    void start(const QString &program, const QStringList &arguments);
+
 protected:
     QT_WARNING_PUSH
     QT_WARNING_DISABLE_DEPRECATED

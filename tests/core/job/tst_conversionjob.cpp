@@ -107,6 +107,9 @@ void TestConversionJob::emissionOrder()
     QFETCH(QByteArray, output);
     QFETCH(bool, workFileKept);
 
+    if (situation == WorkFileThroughLink || situation == OutputReplacedByLinkBeforeEnd)
+        ZV_SKIP_WITHOUT_SYMBOLIC_LINKS();
+
     ConversionSandbox box;
     const QByteArray source = testenv::readFile(testenv::fixturePath("core/shortjob.gcode"));
     box.useSource(situation == EmptySource ? QByteArray() : source);
@@ -141,7 +144,7 @@ void TestConversionJob::emissionOrder()
         converter.inputfile = box.olderWorkFile();
         break;
     case WorkFileThroughLink:
-        QVERIFY(QFile::link(box.olderWorkFile(), box.sourcePath(QStringLiteral("link.gcode"))));
+        QVERIFY(testenv::makeSymbolicLink(box.olderWorkFile(), box.sourcePath(QStringLiteral("link.gcode"))));
         converter.inputfile = box.sourcePath(QStringLiteral("link.gcode"));
         break;
     case WorkFileThroughDotDot:
@@ -162,7 +165,7 @@ void TestConversionJob::emissionOrder()
         betweenPasses(hook, [&box] {
             const QString kept = box.home.path() + QStringLiteral("/kept");
             testenv::writeFile(kept, earlierOutput) && QFile::remove(box.outputPath())
-                && QFile::link(kept, box.outputPath());
+                && testenv::makeSymbolicLink(kept, box.outputPath());
         });
         break;
     default:
@@ -365,8 +368,10 @@ void TestConversionJob::leftoversBesideTheOutput()
     const QString path = box.home.path() + QStringLiteral("/prints/") + name;
     const QString kept = box.home.path() + QStringLiteral("/kept");
     QVERIFY(testenv::writeFile(kept, earlierOutput));
-    if (kind == QLatin1String("link"))
-        QVERIFY(QFile::link(kept, path));
+    if (kind == QLatin1String("link")) {
+        ZV_SKIP_WITHOUT_SYMBOLIC_LINKS();
+        QVERIFY(testenv::makeSymbolicLink(kept, path));
+    }
     else if (kind == QLatin1String("folder"))
         QVERIFY(QDir().mkpath(path));
     else

@@ -236,6 +236,7 @@ void TestFrontBehindOutput::linkRacedAtTheName_data()
 // saves is left beside the output.
 void TestFrontBehindOutput::linkRacedAtTheName()
 {
+    ZV_SKIP_WITHOUT_SYMBOLIC_LINKS();
     QFETCH(QString, name);
     QFETCH(QList<QByteArray>, pieces);
     ConversionSandbox box;

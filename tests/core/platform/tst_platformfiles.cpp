@@ -45,6 +45,8 @@ void TestPlatformFiles::whatAPathIs()
     QFETCH(QString, kind);
     QFETCH(bool, isLink);
     QFETCH(bool, isOwnRegularFile);
+    if (isLink)
+        ZV_SKIP_WITHOUT_SYMBOLIC_LINKS();
 
     const QString file = pathOf(QStringLiteral("file"));
     const QString subfolder = pathOf(QStringLiteral("folder"));
@@ -57,11 +59,11 @@ void TestPlatformFiles::whatAPathIs()
     else if (kind == QLatin1String("folder"))
         QVERIFY(QDir().mkpath(path));
     else if (kind == QLatin1String("link to file"))
-        QVERIFY(QFile::link(file, path));
+        QVERIFY(testenv::makeSymbolicLink(file, path));
     else if (kind == QLatin1String("link to folder"))
-        QVERIFY(QFile::link(subfolder, path));
+        QVERIFY(testenv::makeSymbolicLink(subfolder, path));
     else if (kind == QLatin1String("dangling link"))
-        QVERIFY(QFile::link(pathOf(QStringLiteral("gone")), path));
+        QVERIFY(testenv::makeSymbolicLink(pathOf(QStringLiteral("gone")), path));
     else if (kind == QLatin1String("foreign"))
         QVERIFY(testenv::writeFile(path, "G1 X1\n"));
 
