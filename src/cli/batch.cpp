@@ -139,8 +139,12 @@ void Batch::startProgram()
     converter.lasttool = 0;
     converter.accelstate = 0;
     startConfigFolder(converter);
-    if (!options.profileFile().isEmpty())
+    currentProfile = converter.profilename;
+    // The job names the profile it is converted on; the cache keeps the current one.
+    if (!options.profileFile().isEmpty()) {
         converter.loadProfile(options.profileFile());
+        converter.profilename = options.profileFile();
+    }
 }
 
 // The Select button with the file chosen; true when the scan offers it for conversion.
@@ -151,7 +155,7 @@ bool Batch::select(const QString &source)
     const ScanReport scan = scanSourceFile(converter);
     // A name that leads nowhere is a typing slip, not a choice worth remembering as the last file.
     if (!converter.inputfile.isEmpty())
-        converter.saveCache(converter.profilename, true);
+        converter.saveCache(currentProfile, true);
     report.paragraphs(scan.paragraphs);
     for (const QString &paragraph : scan.paragraphs) {
         if (paneparagraph::isNotice(paragraph))

@@ -33,6 +33,8 @@ private:
     bool warned = false;
     PictureNames pictureNames;
     bool pictureFailed = false;
+    // The profile of the configuration folder, which --profile does not replace.
+    QString currentProfile;
     // Of the file converted last, for --json: why it was not converted, and its warnings.
     QStringList whyNot;
     QStringList warningsOfFile;

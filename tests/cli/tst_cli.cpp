@@ -419,6 +419,9 @@ void TestCli::profiles()
     if (!firstMove.isEmpty()) {
         QVERIFY2(lines.contains(firstMove), qPrintable(firstMove));
         QVERIFY(lines.contains(options.contains("--profile") ? "G28 ; wide" : "G28 ; narrow"));
+        // The printer's time names the profile the file was converted on.
+        const QString timedOn = options.contains("--profile") ? "\nOn Wide: about " : "\nOn Narrow: about ";
+        QVERIFY2(run.errors.contains(timedOn), qPrintable(run.errors));
     }
     // The profile of a run does not become the current one.
     QVERIFY(testenv::readFile(folder + "ZV_CACHE").startsWith("Default: Narrow.ini\n"));
