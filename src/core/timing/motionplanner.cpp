@@ -53,8 +53,10 @@ bool MotionPlanner::add(const Move &move, const PrinterLimits &limits)
         if (std::fabs(speed[axis]) > limits.maxFeedrate[axis])
             factor = std::min(factor, limits.maxFeedrate[axis] / std::fabs(speed[axis]));
     }
-    for (double &s : speed)
-        s *= factor;
+    if (factor < 1) {
+        for (double &s : speed)
+            s *= factor;
+    }
     const double nominal = asked * factor;
 
     double acceleration = !alongXyz                    ? limits.retractAcceleration

@@ -136,7 +136,8 @@ void TimeModel::move(Words words, qint64 offset)
         if (axis >= 0) {
             const bool relative = axis == PrinterLimits::E ? relativeExtrusion : relativeMoves;
             target[axis] = relative ? position[axis] + word.value : word.value;
-        } else if (word.letter == 'F' && word.value > 0) {
+        } else if (word.letter == 'F' && word.value > 0 && word.value != feedrateAsked) {
+            feedrateAsked = word.value;
             feedrate = word.value / 60;
         }
     }

@@ -98,7 +98,8 @@ private:
     Heater heaters[heaterCount];
     std::deque<TargetChange> pendingTargets;
     double position[PrinterLimits::axisCount] = {};
-    double feedrate = 1500.0 / 60;
+    double feedrateAsked = 1500; // mm/min, as the last F word says
+    double feedrate = feedrateAsked / 60;
     bool relativeMoves = false;
     bool relativeExtrusion = false;
     int tool = 0;
