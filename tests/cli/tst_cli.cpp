@@ -540,7 +540,7 @@ void TestCli::sourceEndedEarly_data()
     QTest::addColumn<QString>("resultLine");
 
     // A quiet run names the file too when it has something to say about it.
-    const QString result = "%1<b>cut&amp;.gcode   ===>  %1ZV_<b>cut&amp;.gcode\n";
+    const QString result = "%1" + testenv::markupName + "   ===>  %1ZV_" + testenv::markupName + "\n";
     QTest::newRow("reported") << QStringList{} << result;
     QTest::newRow("quiet") << QStringList{"--quiet"} << result;
 }
@@ -552,7 +552,7 @@ void TestCli::sourceEndedEarly()
     QFETCH(QStringList, options);
     QFETCH(QString, resultLine);
     const QByteArray whole = testenv::readFile(testenv::fixturePath(twotone));
-    const QString name = "<b>cut&amp;.gcode";
+    const QString name = testenv::markupName;
     QVERIFY(testenv::writeFile(prints + name, whole.left(whole.indexOf("M73 P100"))));
 
     const CliRun run = runCli(options << prints + name);

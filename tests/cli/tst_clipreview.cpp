@@ -250,8 +250,9 @@ void TestCliPreview::pictureCannotBeWritten_data()
     QTest::addColumn<QString>("name"); // in the home folder, with a file "notes" and a folder "drawn.png"
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("missing folder") << "no folder/shot.png" << "No such file or directory";
-    QTest::newRow("a file where the folder should be") << "notes/shot.png" << "Not a directory";
+    QTest::newRow("missing folder") << "no folder/shot.png" << testenv::systemReason(testenv::Missing::Folder);
+    QTest::newRow("a file where the folder should be")
+        << "notes/shot.png" << testenv::systemReason(testenv::Missing::FolderIsAFile);
     QTest::newRow("a folder at the picture's name") << "drawn.png" << "Filename refers to a directory";
 }
 

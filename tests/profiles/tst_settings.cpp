@@ -354,10 +354,13 @@ private slots:
         sized("Big.ini.bak", 70);
         QVERIFY(testenv::makeSymbolicLink(folder + "Small.ini", folder + "link.ini") || !testenv::makesSymbolicLinks());
         QVERIFY(QDir().mkpath(folder + "folder.ini"));
-        // Files the store would refuse to load are not offered.
+        // Files the store would refuse to load are not offered (names that Windows refuses
+        // cannot be in a folder there).
+#ifndef Q_OS_WIN
         sized("Ques?.ini", 110);
         sized("Back\\slash.ini", 120);
         sized("NUL.ini", 130);
+#endif
         writeProfile("Binary.ini", profileBytes("300", "200", QByteArray("G28\0", 4), "M84"));
         writeProfile("Huge.ini", profileBytes("300", "200", QByteArray(1024 * 1024, 'G'), "M84"));
 

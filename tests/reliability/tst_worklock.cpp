@@ -216,7 +216,7 @@ void TestWorkLock::takenOver_data()
 void TestWorkLock::takenOver()
 {
     QFETCH(QString, holder);
-#ifdef ZV_PORTABLE_FALLBACKS
+#if defined(ZV_PORTABLE_FALLBACKS) || defined(Q_OS_WIN)
     if (holder == "none, empty")
         QSKIP("the fallback cannot ask the system whether a process holds a file");
 #endif

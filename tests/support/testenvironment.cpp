@@ -9,6 +9,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <cerrno>
+#include <cstring>
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #endif
@@ -95,6 +98,16 @@ bool usePlate(const QString &documents, const QString &xwidth, const QString &yw
 QString fixturePath(const QString &name)
 {
     return QStringLiteral(ZV_FIXTURES) + "/" + name;
+}
+
+QString systemReason(Missing what)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(what)
+    return qt_error_string(ERROR_PATH_NOT_FOUND);
+#else
+    return QString::fromLocal8Bit(std::strerror(what == Missing::FolderIsAFile ? ENOTDIR : ENOENT));
+#endif
 }
 
 bool makeSymbolicLink(const QString &target, const QString &link)

@@ -33,6 +33,19 @@ bool usePlate(const QString &documents, const QString &xwidth, const QString &yw
 // A fixture from tests/fixtures.
 QString fixturePath(const QString &name);
 
+// What the system says, in the words the program passes on, of a name whose folder is not
+// there, and of one whose folder is a file (Windows says the same of both).
+enum class Missing { Folder, FolderIsAFile };
+QString systemReason(Missing what);
+
+// A file name that looks like markup, for checks that names are shown as they stand. Windows
+// refuses angle brackets in names, so there its markup is entities alone.
+#ifdef Q_OS_WIN
+inline const QString markupName = QStringLiteral("&lt;b&gt;cut&amp;.gcode");
+#else
+inline const QString markupName = QStringLiteral("<b>cut&amp;.gcode");
+#endif
+
 // A symbolic link at `link` that leads to `target`, as `ln -s` makes it. Windows makes one only
 // in developer mode or with administrator rights, and wine makes none at all; QFile::link makes a
 // shortcut there instead, which is an ordinary file to every file function.

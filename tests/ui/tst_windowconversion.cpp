@@ -188,7 +188,7 @@ void TestWindowConversion::progressWhileHeldBack_data()
     QTest::newRow("no end line, held back") << twotoneWith(0, 300, false) << true << endedEarly << "job.gcode";
     // Names are shown as they stand, in plain lines and in notices alike.
     QTest::newRow("name that looks like markup")
-        << twotoneWith(0, 300, false) << false << endedEarly << "<b>job&amp;.gcode";
+        << twotoneWith(0, 300, false) << false << endedEarly << testenv::markupName;
 }
 
 // The window's thread waits for the whole run, so every code arrives after the conversion has

@@ -137,6 +137,9 @@ void TestConversionJob::emissionOrder()
         break;
     case SourceFailsToRead:
         // Opens, but every read of it fails.
+#ifdef Q_OS_WIN
+        QSKIP("Windows has no file that opens and then fails every read");
+#endif
         QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), box.sourcePath(QStringLiteral("mem.gcode"))));
         converter.inputfile = box.sourcePath(QStringLiteral("mem.gcode"));
         break;
@@ -315,6 +318,10 @@ void TestConversionJob::longNamesConvertAgain()
     QFETCH(int, length);
     QFETCH(QString, letter);
 
+#ifdef Q_OS_WIN
+    if (letter.toUtf8().size() > 1)
+        QSKIP("Windows counts a name's length in UTF-16 units, one for each of these letters, as in the other rows");
+#endif
     ConversionSandbox box;
     const QString name = letter.repeated((length - 6) / QFile::encodeName(letter).size()) + QStringLiteral(".gcode");
     QCOMPARE(QFile::encodeName(name).size(), length);

@@ -104,7 +104,13 @@ void TestPlatformFiles::replaceWith()
 
     QString told;
     QCOMPARE(platformfiles::replaceWith(from, pathOf(to), told), reason.isEmpty());
+#ifdef Q_OS_WIN
+    // The C library there gives the texts of its own error numbers, not always the right one
+    // (wine's: "Input/output error" for a missing folder).
+    QCOMPARE(told.isEmpty(), reason.isEmpty());
+#else
     QCOMPARE(told, reason);
+#endif
     if (reason.isEmpty()) {
         QCOMPARE(testenv::readFile(pathOf(to)), QByteArray("complete\n"));
         QVERIFY(!QFileInfo::exists(from));
