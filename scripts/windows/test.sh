@@ -66,10 +66,10 @@ echo "== The tests under wine"
 cmake -S "$repo" -B "$windows" -DCMAKE_CROSSCOMPILING_EMULATOR="$WINE" >/dev/null
 cmake --build "$windows" -j "$jobs"
 cat "$windows/tests/left-out-on-windows.txt"
-# wine's server and background programs, started by the first program, would keep its output
-# open, so ctest would wait for the first tests until they time out: started here, for the run.
-"$WINESERVER" -p
-wine cmd /c exit </dev/null >/dev/null 2>&1
+# wine's desktop program, started by the first test that uses the window system, would keep that
+# test's output open, so ctest would wait for it until its time ran out: started here instead.
+wine explorer.exe /desktop </dev/null >/dev/null 2>&1 &
+sleep 3
 (cd "$windows" && ctest --output-on-failure -j "$jobs") || failed=1
 # A program that a failed or timed-out test left running would keep every later wait open.
 "$WINESERVER" -k 2>/dev/null || true
