@@ -8,6 +8,7 @@
 
 #ifdef Q_OS_WIN
 #include <io.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -23,6 +24,25 @@ bool standardErrorIsTerminal()
 #else
     return isatty(fileno(stderr));
 #endif
+}
+
+// Written out at once: Windows buffers standard error that goes into a pipe, and a waiting
+// line would not be seen. A Windows console is given the letters themselves, as it shows bytes
+// in a code page of its own, not the program's ("°C" would come out wrong).
+void writeError(const QString &text)
+{
+#ifdef Q_OS_WIN
+    const HANDLE handle = HANDLE(_get_osfhandle(_fileno(stderr)));
+    DWORD mode = 0;
+    if (handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode)) {
+        std::fflush(stderr);
+        DWORD written = 0;
+        WriteConsoleW(handle, reinterpret_cast<const wchar_t *>(text.utf16()), DWORD(text.size()), &written, nullptr);
+        return;
+    }
+#endif
+    std::fputs(text.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
 }
 
 } // namespace
@@ -102,9 +122,7 @@ void Report::notConverted(const QString &source)
 void Report::writeLine(const QString &line)
 {
     clearBar();
-    std::fputs((line + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
-    // Windows buffers standard error that goes into a pipe: the waiting line would not be seen.
-    std::fflush(stderr);
+    writeError(line + QLatin1Char('\n'));
 }
 
 void Report::showBar(int percent)
@@ -121,8 +139,7 @@ void Report::showProgressLine(const QString &text)
     if (text == progressLine)
         return;
     const QString line = QLatin1Char('\r') + text.leftJustified(progressLine.size());
-    std::fputs(line.toLocal8Bit().constData(), stderr);
-    std::fflush(stderr);
+    writeError(line);
     progressLine = text;
 }
 
@@ -131,8 +148,7 @@ void Report::clearBar()
     if (progressLine.isEmpty())
         return;
     const QString blank = QLatin1Char('\r') + QString(progressLine.size(), QLatin1Char(' ')) + QLatin1Char('\r');
-    std::fputs(blank.toLocal8Bit().constData(), stderr);
-    std::fflush(stderr);
+    writeError(blank);
     progressLine.clear();
     creating = false;
 }
