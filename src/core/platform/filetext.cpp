@@ -4,48 +4,39 @@
 
 namespace filetext {
 
+QString decoded(const char *bytes, int size)
+{
 #ifdef Q_OS_WIN
-
-QString decoded(const char *bytes, int size)
-{
     return QString::fromUtf8(bytes, size);
-}
-
-QString decoded(const QByteArray &bytes)
-{
-    return QString::fromUtf8(bytes);
-}
-
-QByteArray encoded(const QString &text)
-{
-    return text.toUtf8();
-}
-
-void use(QTextStream &stream)
-{
-    stream.setCodec("UTF-8");
-}
-
 #else
-
-QString decoded(const char *bytes, int size)
-{
     return QString::fromLocal8Bit(bytes, size);
+#endif
 }
 
 QString decoded(const QByteArray &bytes)
 {
+#ifdef Q_OS_WIN
+    return QString::fromUtf8(bytes);
+#else
     return QString::fromLocal8Bit(bytes);
+#endif
 }
 
 QByteArray encoded(const QString &text)
 {
+#ifdef Q_OS_WIN
+    return text.toUtf8();
+#else
     return text.toLocal8Bit();
+#endif
 }
 
-// A stream reads and writes in the locale's encoding by itself.
-void use(QTextStream &) {}
-
+// A stream elsewhere reads and writes in the locale's encoding by itself.
+void use([[maybe_unused]] QTextStream &stream)
+{
+#ifdef Q_OS_WIN
+    stream.setCodec("UTF-8");
 #endif
+}
 
 } // namespace filetext
